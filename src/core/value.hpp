@@ -1,6 +1,7 @@
 #pragma once
 
 #include <string>
+#include <type_traits>
 
 #include "core/orva_string.hpp"
 #include "core/types.hpp"
