@@ -1,0 +1,13 @@
+#include "engine/buffer_handle.hpp"
+
+#include "engine/block_handle.hpp"
+#include "engine/buffer_manager.hpp"
+
+namespace orvane {
+
+BufferHandle::BufferHandle(std::shared_ptr<BlockHandle> block, FileBuffer* buffer)
+    : block_(std::move(block)), buffer_(buffer) {}
+
+BufferHandle::~BufferHandle() { block_->manager_.unpin(block_); }
+
+} // namespace orvane
