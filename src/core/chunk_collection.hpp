@@ -11,8 +11,6 @@
 
 namespace orvane {
 
-class Vector;
-
 // An append-only in-memory table: a list of chunks of one list of column types. Rows
 // appended row-wise fill the last chunk to STANDARD_VECTOR_SIZE rows before a new one
 // starts; chunks appended whole or merged keep their sizes. Rows are addressed by one row

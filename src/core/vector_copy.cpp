@@ -137,10 +137,11 @@ void copyElements(const Vector& source, Vector& target, const SelectionVector& s
     }
     VectorType targetKind = target.getVectorType();
     bool oneRowIntoConstant = targetKind == VectorType::CONSTANT && n == 1;
-    if (targetKind != VectorType::FLAT && !oneRowIntoConstant) {
+    if ((targetKind != VectorType::FLAT && !oneRowIntoConstant) || target.getData() == nullptr) {
         // Any other target has no room for the rows: writing would corrupt shared buffers.
         ErrorHandler::errorGeneric("Cannot copy " + std::to_string(n) +
-                                   " rows into a vector that is neither flat nor a constant receiving one row");
+                                   " rows into a vector without storage, or one that is neither flat nor a "
+                                   "constant receiving one row");
     }
     if (oneRowIntoConstant) {
         target.setVectorType(VectorType::FLAT);

@@ -139,11 +139,15 @@ struct CombineKernel {
     }
 };
 
-// Hashes are 8-byte values: any other target would be overrun.
+// Hashes are 8-byte values written into the vector's own storage: any other target would be
+// overrun or missing.
 void checkHashVector(const Vector& hashes) {
     if (hashes.getType().getPhysicalType() != PhysicalType::UBIGINT) {
         ErrorHandler::errorGeneric("Row hashes need a vector of storage type UBIGINT, not " +
                                    physicalTypeToString(hashes.getType().getPhysicalType()));
+    }
+    if (hashes.getData() == nullptr) {
+        ErrorHandler::errorGeneric("Row hashes need a vector with storage");
     }
 }
 

@@ -12,7 +12,11 @@ class SelectionVector;
 // Whole-vector operations, dispatched on the storage type of their operands. Each group is
 // defined in its own source files; declarations are gathered here.
 struct VectorOperations {
-    // Casts between value types.
+    // Casts between value types. A CONSTANT source gives a CONSTANT result, any other a FLAT
+    // one; NULL rows stay NULL. cast copies equal types and raises a generic error naming
+    // the first value that does not convert; tryCast makes such rows NULL, returns false and
+    // sets errorText to "Error during conversion!". Pairs without a conversion raise a
+    // not-implemented error before any row is touched.
     static void cast(Vector& source, Vector& result, uint64 count);
     static bool tryCast(Vector& source, Vector& result, uint64 count, std::string* errorText = nullptr);
 
@@ -44,6 +48,75 @@ struct VectorOperations {
     static void hash(Vector& input, Vector& result, const SelectionVector& sel, uint64 count);
     static void combineHash(Vector& hashes, Vector& input, uint64 count);
     static void combineHash(Vector& hashes, Vector& input, const SelectionVector& sel, uint64 count);
+
+    // Comparison selections: split the rows named by sel (rows 0 .. count - 1 when null) into
+    // those for which left OP right holds and the rest, writing row numbers in input order
+    // into the given selections (each with room for count entries); return the true count.
+    // A row NULL on either side is false. The first form fills only trueSel.
+    static uint64 equals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                         SelectionVector* trueSel);
+    static uint64 equals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                         SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount);
+    static uint64 notEquals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                            SelectionVector* trueSel);
+    static uint64 notEquals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                            SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount);
+    static uint64 greaterThan(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                              SelectionVector* trueSel);
+    static uint64 greaterThan(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                              SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount);
+    static uint64 greaterThanEquals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                    SelectionVector* trueSel);
+    static uint64 greaterThanEquals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                    SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount);
+    static uint64 lessThan(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                           SelectionVector* trueSel);
+    static uint64 lessThan(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                           SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount);
+    static uint64 lessThanEquals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                 SelectionVector* trueSel);
+    static uint64 lessThanEquals(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                 SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount);
+    // The switches behind each comparison: operands of one storage type, and of different ones.
+    static uint64 equalsSameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                 SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 equalsCrossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                  SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 notEqualsSameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                    SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 notEqualsCrossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                     SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 greaterThanSameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                      SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 greaterThanCrossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                       SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 greaterThanEqualsSameType(Vector& left, Vector& right, const SelectionVector* sel,
+                                            uint64 count, SelectionVector* trueSel, SelectionVector* falseSel,
+                                            uint64* falseCount);
+    static uint64 greaterThanEqualsCrossType(Vector& left, Vector& right, const SelectionVector* sel,
+                                             uint64 count, SelectionVector* trueSel, SelectionVector* falseSel,
+                                             uint64* falseCount);
+    static uint64 lessThanSameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                   SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 lessThanCrossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                    SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 lessThanEqualsSameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                         SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    static uint64 lessThanEqualsCrossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                          SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount);
+    // NULL tests: they read validity only. The first form fills only trueSel.
+    static uint64 isNull(Vector& vector, const SelectionVector* sel, uint64 count, SelectionVector* trueSel);
+    static uint64 isNull(Vector& vector, const SelectionVector* sel, uint64 count, SelectionVector* trueSel,
+                         SelectionVector* falseSel, uint64& falseCount);
+    static uint64 isNotNull(Vector& vector, const SelectionVector* sel, uint64 count, SelectionVector* trueSel);
+    static uint64 isNotNull(Vector& vector, const SelectionVector* sel, uint64 count, SelectionVector* trueSel,
+                            SelectionVector* falseSel, uint64& falseCount);
+    // NULL-aware equality: notDistinctFrom selects the equal rows, then the rows NULL on both
+    // sides; distinctFrom the rows where exactly one side is NULL or both differ.
+    static uint64 notDistinctFrom(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                  SelectionVector* resultSel);
+    static uint64 distinctFrom(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                               SelectionVector* resultSel);
 };
 
 } // namespace orvane

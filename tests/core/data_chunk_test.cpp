@@ -209,8 +209,9 @@ TEST(DataChunkTest, CastKeepsNullsAndComparesWholeTypes) {
             chunk.setValue(0, i, i == 3 ? Value::null() : Value(i * 10));
         }
         chunk.count = 5;
+        // The dictionary borrows this array, which lives as long as the chunk is read.
+        sel_t reversed[] = {4, 3, 2, 1, 0};
         if (dictionary) {
-            sel_t reversed[] = {4, 3, 2, 1, 0};
             chunk.slice(SelectionVector(reversed), 5);
         }
         chunk.cast(std::vector<LogicalType>{BIGINT_TYPE});
@@ -240,17 +241,26 @@ TEST(DataChunkTest, CastKeepsNullsAndComparesWholeTypes) {
     EXPECT_EQ(target.columns[0].getData(), source.columns[0].getData());
 }
 
-TEST(DataChunkTest, CastIntoReusedTargetClearsStaleNulls) {
+TEST(DataChunkTest, CastIntoAnotherChunk) {
+    // The source holds more rows than the target was sized for, and the target still has
+    // NULLs from earlier contents.
+    const uint64 rows = 1500;
     DataChunk source;
     source.initialize(std::vector<LogicalType>{INTEGER_TYPE});
-    source.setValue(0, 0, Value(int32(1)));
-    source.count = 1;
+    source.resize(rows);
+    for (uint64 row = 0; row < rows; row++) {
+        source.setValue(0, row, row == 7 ? Value::null() : Value(int32(row)));
+    }
+    source.count = rows;
     DataChunk target;
     target.initialize(std::vector<LogicalType>{BIGINT_TYPE});
     target.setValue(0, 0, Value::null());
     source.cast(target);
-    target.count = 1;
-    EXPECT_EQ(target.getValue(0, 0), Value(int64(1)));
+    target.count = rows;
+    EXPECT_EQ(target.getValue(0, 0), Value(int64(0)));
+    EXPECT_TRUE(target.getValue(0, 7).isNull());
+    EXPECT_EQ(target.getValue(0, rows - 1), Value(int64(rows - 1)));
+    EXPECT_GE(target.capacity, rows);
 }
 
 TEST(DataChunkTest, PrintableForm) {

@@ -198,6 +198,8 @@ TEST(VectorCopyTest, RefusesWhatItCannotCopy) {
     Vector constant(Value(int32(1)));
     EXPECT_THROW(VectorOperations::copy(flatIntegers({1, 2}), constant, 2, 0, 0), GenericException);
     EXPECT_EQ(constant.getValue(0), Value(int32(1)));
+    Vector withoutStorage(INTEGER_TYPE, nullptr);
+    EXPECT_THROW(VectorOperations::copy(flatIntegers({1}), withoutStorage, 1, 0, 0), GenericException);
 }
 
 TEST(VectorCopyTest, NoAllocationPerRow) {
