@@ -23,7 +23,9 @@ std::atomic<orvane::uint64> allocationCount{0};
 
 } // namespace
 
-void* operator new(std::size_t size) {
+// Kept out of line: inlined, the compiler takes the free inside delete for a mismatched
+// release of memory that came from new.
+[[gnu::noinline]] void* operator new(std::size_t size) {
     allocationCount.fetch_add(1, std::memory_order_relaxed);
     if (void* memory = std::malloc(size == 0 ? 1 : size)) {
         return memory;
@@ -31,8 +33,8 @@ void* operator new(std::size_t size) {
     throw std::bad_alloc();
 }
 
-void operator delete(void* memory) noexcept { std::free(memory); }
-void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory) noexcept { std::free(memory); }
+[[gnu::noinline]] void operator delete(void* memory, std::size_t) noexcept { std::free(memory); }
 
 namespace orvane {
 namespace {

@@ -134,7 +134,7 @@ std::string expectedFloating(const LogicalType& source, const Exact& value) {
 // The exact decimal expansion of a double, cut after `scale` digits (rounded half away
 // from zero when round) as an integer.
 int128 scaledDecimalExpansion(double value, int32 scale, bool round) {
-    static char text[1500];
+    char text[1500];
     std::snprintf(text, sizeof(text), "%.1100f", std::fabs(value));
     const char* point = std::strchr(text, '.');
     int128 magnitude = 0;

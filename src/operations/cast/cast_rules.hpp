@@ -51,12 +51,14 @@ bool tryCastFloatingToInteger(S value, T& out) {
     static_assert(std::is_floating_point_v<S> && std::is_integral_v<T>);
     constexpr int VALUE_BITS = std::numeric_limits<T>::digits;
     constexpr S LOWEST = static_cast<S>(NumericLimits<T>::minimum());
-    constexpr S BEYOND_HIGHEST = static_cast<S>(T(1) << (VALUE_BITS - 1)) * S(2);
+    // The ordered comparisons are false for NaN, so NaN fails too.
     if constexpr (std::numeric_limits<S>::digits >= VALUE_BITS) {
-        if (!(value >= LOWEST && value <= static_cast<S>(NumericLimits<T>::maximum()))) {
+        constexpr S HIGHEST = static_cast<S>(NumericLimits<T>::maximum());
+        if (!(value >= LOWEST && value <= HIGHEST)) {
             return false;
         }
     } else {
+        constexpr S BEYOND_HIGHEST = static_cast<S>(T(1) << (VALUE_BITS - 1)) * S(2);
         if (!(value >= LOWEST && value < BEYOND_HIGHEST)) {
             return false;
         }
