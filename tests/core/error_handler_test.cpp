@@ -4,6 +4,7 @@
 #include <fstream>
 #include <sstream>
 #include <thread>
+#include <unistd.h>
 #include <vector>
 
 #include "core/error_handler.hpp"
@@ -23,7 +24,10 @@ std::string readFile(const std::string& path) {
 class LoggerTest : public ::testing::Test {
 protected:
     void SetUp() override {
-        path_ = ::testing::TempDir() + "orvane_logger_test.log";
+        // Tests run as parallel processes: each needs a file of its own.
+        path_ = ::testing::TempDir() + "orvane_logger_" +
+                ::testing::UnitTest::GetInstance()->current_test_info()->name() + "_" +
+                std::to_string(getpid()) + ".log";
         std::remove(path_.c_str());
     }
     void TearDown() override {
