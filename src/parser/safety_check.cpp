@@ -1,0 +1,153 @@
+#include "parser/safety_check.hpp"
+
+#include "parser/atom.hpp"
+#include "parser/predicate.hpp"
+#include "parser/rule.hpp"
+
+namespace orvane {
+
+namespace {
+
+bool isAssignment(Binop op) { return op == Binop::EQUAL || op == Binop::ASSIGN; }
+
+bool isNamedVariable(const Term& term) { return term.getType() == TermType::VARIABLE && !term.isAnonymous(); }
+
+const std::string& variableName(const Term& term) { return term.getValue().getValueUnsafe<std::string>(); }
+
+bool allBound(const Term& term, const std::unordered_set<std::string>& bound) {
+    std::unordered_set<std::string> variables;
+    term.getVariables(variables);
+    for (const std::string& name : variables) {
+        if (bound.count(name) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The two guards of a one-function aggregate with their comparisons; 0 marks a missing guard.
+template <class Visit>
+void forEachGuard(const Atom& aggregate, Visit&& visit) {
+    if (aggregate.isMultiAggregate()) {
+        return;
+    }
+    const std::vector<Term>& terms = aggregate.getTerms();
+    for (uint64 i = 0; i < 2 && i < terms.size(); i++) {
+        const Binop op = aggregate.getBinop(i);
+        if (op != Binop::NONE) {
+            visit(terms[i], op);
+        }
+    }
+}
+
+} // namespace
+
+bool SafetyCheck::isSafe(const Rule& rule) {
+    for (const auto* atoms : {&rule.getHead(), &rule.getBody()}) {
+        for (const Atom& atom : *atoms) {
+            if (atom.containsRange()) {
+                return false;
+            }
+        }
+    }
+    Names required;
+    for (const Atom& head : rule.getHead()) {
+        head.getVariables(required);
+    }
+    return bindsAll(rule.getBody(), std::move(required));
+}
+
+bool SafetyCheck::bindsAll(const std::vector<Atom>& literals, Names required) {
+    Names bound;
+    for (const Atom& literal : literals) {
+        if (!literal.isNegative()) {
+            addBound(literal, bound);
+        }
+    }
+    bindAssignments(literals, bound);
+    for (const Atom& literal : literals) {
+        addRequired(literal, required);
+        if (literal.getType() == AtomType::AGGREGATION && !aggregateIsSafe(literal)) {
+            return false;
+        }
+    }
+    for (const std::string& name : required) {
+        if (bound.count(name) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool SafetyCheck::aggregateIsSafe(const Atom& aggregate) {
+    Names required;
+    for (const Term& element : aggregate.getAggTerms()) {
+        element.getVariables(required);
+    }
+    for (const Term& group : aggregate.getAggGroupTerms()) {
+        group.getVariables(required);
+    }
+    // The row identifier is the engine's own, not a variable a literal binds.
+    required.erase(Predicate::INTERNAL_ID_VAR);
+    return bindsAll(aggregate.getAggsAtoms(), std::move(required));
+}
+
+void SafetyCheck::addBound(const Atom& literal, Names& bound) {
+    switch (literal.getType()) {
+    case AtomType::CLASSICAL:
+    case AtomType::EXTERNAL: literal.getVariables(bound); break;
+    case AtomType::AGGREGATION:
+        if (literal.isMultiAggregate()) {
+            literal.getVariables(bound);
+            break;
+        }
+        for (const Term& group : literal.getAggGroupTerms()) {
+            group.getVariables(bound);
+        }
+        forEachGuard(literal, [&](const Term& guard, Binop op) {
+            if (isAssignment(op) && isNamedVariable(guard)) {
+                bound.insert(variableName(guard));
+            }
+        });
+        break;
+    case AtomType::BUILTIN: break;
+    }
+}
+
+void SafetyCheck::addRequired(const Atom& literal, Names& required) {
+    if (literal.isNegative() || literal.getType() == AtomType::BUILTIN) {
+        literal.getVariables(required);
+        return;
+    }
+    if (literal.getType() == AtomType::AGGREGATION) {
+        forEachGuard(literal, [&](const Term& guard, Binop op) {
+            if (!(isAssignment(op) && isNamedVariable(guard))) {
+                guard.getVariables(required);
+            }
+        });
+    }
+}
+
+void SafetyCheck::bindAssignments(const std::vector<Atom>& literals, Names& bound) {
+    bool changed = true;
+    while (changed) {
+        changed = false;
+        for (const Atom& literal : literals) {
+            if (literal.getType() != AtomType::BUILTIN || literal.isNegative() || literal.getBinops().size() != 1 ||
+                !isAssignment(literal.getBinop())) {
+                continue;
+            }
+            const Term& left = literal.getTerms()[0];
+            const Term& right = literal.getTerms()[1];
+            for (auto [target, source] : {std::pair{&left, &right}, std::pair{&right, &left}}) {
+                if (isNamedVariable(*target) && bound.count(variableName(*target)) == 0 && allBound(*source, bound)) {
+                    bound.insert(variableName(*target));
+                    changed = true;
+                    break;
+                }
+            }
+        }
+    }
+}
+
+} // namespace orvane
