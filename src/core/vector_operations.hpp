@@ -117,6 +117,37 @@ struct VectorOperations {
                                   SelectionVector* resultSel);
     static uint64 distinctFrom(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
                                SelectionVector* resultSel);
+
+    // Element-wise arithmetic into a result whose type the caller chose: row i of the result
+    // combines row i of left and right. Three equal types take the same-type switch, every other
+    // combination the cross-type switch, where each operand is brought to the result type on its
+    // own. A type without a kernel raises "Unimplemented type for execute operation!".
+    static void sum(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void sumSameType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void sumCrossType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void difference(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void differenceSameType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void differenceCrossType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void dot(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void dotSameType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void dotCrossType(Vector& left, Vector& right, Vector& result, uint64 count);
+    // Integer and DECIMAL division and remainder by zero give NULL rows.
+    static void division(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void divisionSameType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void divisionCrossType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void modulo(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void moduloSameType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void moduloCrossType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void lAnd(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void lAndSameType(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void lAndCrossType(Vector& left, Vector& right, Vector& result, uint64 count);
+    // The arithmetic negation of the input in the result's signed or floating type; a value whose
+    // negation the result type cannot hold gives a NULL row.
+    static void negate(Vector& input, Vector& result, uint64 count);
+    // The last step of the element-wise kernels: result rows become NULL where a row they were
+    // computed from is NULL. Rows are only ever made NULL, never valid.
+    static void mergeNulls(Vector& left, Vector& right, Vector& result, uint64 count);
+    static void mergeUnaryNulls(Vector& input, Vector& result, uint64 count);
 };
 
 } // namespace orvane

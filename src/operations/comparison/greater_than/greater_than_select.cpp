@@ -1,0 +1,27 @@
+#include "core/vector_operations.hpp"
+#include "operations/comparison/comparison_dispatch_templates.hpp"
+
+namespace orvane {
+
+uint64 VectorOperations::greaterThan(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                     SelectionVector* trueSel) {
+    uint64 falseCount = 0;
+    return selectComparison<GreaterThanOp>(left, right, SelectCall::of(sel, count, trueSel, nullptr, falseCount));
+}
+
+uint64 VectorOperations::greaterThan(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                     SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount) {
+    return selectComparison<GreaterThanOp>(left, right, SelectCall::of(sel, count, trueSel, falseSel, falseCount));
+}
+
+uint64 VectorOperations::greaterThanSameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                             SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount) {
+    return selectSameType<GreaterThanOp>(left, right, SelectCall::of(sel, count, trueSel, falseSel, *falseCount));
+}
+
+uint64 VectorOperations::greaterThanCrossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                              SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount) {
+    return selectCrossType<GreaterThanOp>(left, right, SelectCall::of(sel, count, trueSel, falseSel, *falseCount));
+}
+
+} // namespace orvane

@@ -1,0 +1,10 @@
+#include "operations/comparison/decimal_floating_select_templates.hpp"
+
+namespace orvane {
+
+// The less-or-equal comparison of DECIMALs with FLOAT and DOUBLE operands, and of a DECIMAL left with texts.
+template uint64 selectDecimalFloating<LessThanEqualsOp, true>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectDecimalFloating<LessThanEqualsOp, false>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectDecimalText<LessThanEqualsOp>(Vector& decimal, Vector& text, const SelectCall& call);
+
+} // namespace orvane

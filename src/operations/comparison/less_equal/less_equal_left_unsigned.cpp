@@ -1,0 +1,12 @@
+#include "operations/comparison/left_type_switch_templates.hpp"
+
+namespace orvane {
+
+// The less-or-equal comparison of unsigned integer (BOOLEAN, HASH and ADDRESS included) lefts against every other right
+// type.
+template uint64 selectLeftType<LessThanEqualsOp, uint8>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectLeftType<LessThanEqualsOp, uint16>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectLeftType<LessThanEqualsOp, uint32>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectLeftType<LessThanEqualsOp, uint64>(Vector& left, Vector& right, const SelectCall& call);
+
+} // namespace orvane

@@ -1,0 +1,12 @@
+#include "operations/comparison/left_type_switch_templates.hpp"
+
+namespace orvane {
+
+// The less-than comparison of unsigned integer (BOOLEAN, HASH and ADDRESS included) lefts against every other right
+// type.
+template uint64 selectLeftType<LessThanOp, uint8>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectLeftType<LessThanOp, uint16>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectLeftType<LessThanOp, uint32>(Vector& left, Vector& right, const SelectCall& call);
+template uint64 selectLeftType<LessThanOp, uint64>(Vector& left, Vector& right, const SelectCall& call);
+
+} // namespace orvane

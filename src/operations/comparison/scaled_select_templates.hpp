@@ -1,0 +1,31 @@
+#pragma once
+
+#include "operations/comparison/comparison_dispatch_templates.hpp"
+#include "operations/comparison/decimal_storage_switch.hpp"
+
+namespace orvane {
+
+// DECIMALs and integers (scale 0) at their aligned scale, whatever their storage widths.
+template <class OP>
+uint64 selectScaled(Vector& left, Vector& right, const SelectCall& call) {
+    const LogicalType& leftType = left.getType();
+    const LogicalType& rightType = right.getType();
+    const ScaledPredicate<OP> pred{DecimalAlignment::forScales(leftType.decimalScale(), rightType.decimalScale())};
+    uint64 trueCount = 0;
+    if (leftType.id() == LogicalTypeId::DECIMAL) {
+        visitDecimalStorage(leftType.getPhysicalType(), [&](auto leftStorage) {
+            visitIntegerStorage(rightType.getPhysicalType(), [&](auto rightStorage) {
+                trueCount = selectVectors<decltype(leftStorage), decltype(rightStorage)>(left, right, call, pred);
+            });
+        });
+    } else {
+        visitIntegerStorage(leftType.getPhysicalType(), [&](auto leftStorage) {
+            visitDecimalStorage(rightType.getPhysicalType(), [&](auto rightStorage) {
+                trueCount = selectVectors<decltype(leftStorage), decltype(rightStorage)>(left, right, call, pred);
+            });
+        });
+    }
+    return trueCount;
+}
+
+} // namespace orvane

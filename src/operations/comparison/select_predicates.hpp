@@ -1,0 +1,73 @@
+#pragma once
+
+#include "core/orva_string.hpp"
+#include "operations/comparison/compare_domain.hpp"
+#include "operations/comparison/comparison_operators.hpp"
+#include "operations/comparison/date_text.hpp"
+#include "operations/comparison/decimal_compare.hpp"
+#include "operations/comparison/string_compare.hpp"
+
+namespace orvane {
+
+// The row tests the selection loop applies to two valid values: a value rule (how both
+// sides are brought together) joined with one of the six comparisons OP.
+
+// Numeric storage values, compared in their exact common domain.
+template <class OP>
+struct NumericPredicate {
+    template <class L, class R>
+    bool operator()(L left, R right) const {
+        using D = typename CompareDomain<L, R>::type;
+        return OP::test(static_cast<D>(left), static_cast<D>(right));
+    }
+};
+
+// DECIMAL or integer values at their aligned scale.
+template <class OP>
+struct ScaledPredicate {
+    DecimalAlignment alignment;
+
+    template <class L, class R>
+    bool operator()(L left, R right) const {
+        return OP::test(static_cast<__int128>(left) * alignment.leftFactor,
+                        static_cast<__int128>(right) * alignment.rightFactor);
+    }
+};
+
+// A DECIMAL value (its stored integer at scale) against a FLOAT or DOUBLE, on either side.
+template <class OP, bool DECIMAL_LEFT>
+struct DecimalFloatingPredicate {
+    int32 scale;
+
+    template <class L, class R>
+    bool operator()(L left, R right) const {
+        if constexpr (DECIMAL_LEFT) {
+            return OP::order(compareDecimalWithDouble(left, scale, static_cast<double>(right)));
+        } else {
+            return OP::order(flipOrder(compareDecimalWithDouble(right, scale, static_cast<double>(left))));
+        }
+    }
+};
+
+template <class OP>
+struct StringPredicate {
+    bool operator()(const OrvaString& left, const OrvaString& right) const {
+        if constexpr (OP::EQUALITY) {
+            return OP::test(stringsEqual(left, right), true);
+        } else {
+            return OP::test(compareStrings(left, right), 0);
+        }
+    }
+};
+
+// A text read as a date against a day number. The text is always the first operand; with
+// DATE_LEFT the comparison was written date OP text, and keeps that direction.
+template <class OP, bool DATE_LEFT>
+struct DateTextPredicate {
+    bool operator()(const OrvaString& text, int32 date) const {
+        const int32 parsed = parseDateText(text);
+        return DATE_LEFT ? OP::test(date, parsed) : OP::test(parsed, date);
+    }
+};
+
+} // namespace orvane
