@@ -9,7 +9,7 @@
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
 #include "core/value.hpp"
-#include "parser/aggregate_function_type.hpp"
+#include "core/aggregate_function_type.hpp"
 #include "parser/term.hpp"
 
 namespace orvane {

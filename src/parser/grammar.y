@@ -5,6 +5,9 @@
 %define api.token.prefix {TOKEN_}
 %define api.value.type {orvane::TokenValue}
 %param {orvane::ParserInputDirector& director}
+// One state conflicts, on the ten tokens that can start a value: after "(" in a WHERE
+// condition a condition group and a parenthesized value cannot be told apart yet, so the
+// parser follows both readings until one fails.
 %expect 0
 %expect-rr 10
 
@@ -49,10 +52,17 @@ void orvane_yyerror(orvane::ParserInputDirector& director, const char* message) 
             YYABORT;                                           \
         }                                                      \
     } while (false)
+// The same for an action that consumes one token text, named `text` in the call.
+#define TEXT_EVENT(token, ...)                                 \
+    do {                                                       \
+        Text text(token);                                      \
+        EVENT(__VA_ARGS__);                                    \
+    } while (false)
 #define BUILDER (*director.getBuilder())
 #define SQL_BUILDER (director.getBuilder()->sql())
 }
 
+// Syntax errors name the end of input "$end".
 %token END_OF_INPUT 0 "$end"
 %token <text> SYMBOLIC_CONSTANT NUMBER VARIABLE STRING DIRECTIVE_NAME DIRECTIVE_VALUE
 %token <text> AGGR_COUNT AGGR_MAX AGGR_MIN AGGR_SUM AGGR_AVG
@@ -185,29 +195,14 @@ existential_atom
     ;
 
 vars
-    : VARIABLE {
-        Text name($1);
-        EVENT(BUILDER.onExistentialVariable(name.get()));
-    }
-    | vars COMMA VARIABLE {
-        Text name($3);
-        EVENT(BUILDER.onExistentialVariable(name.get()));
-    }
+    : VARIABLE { TEXT_EVENT($1, BUILDER.onExistentialVariable(text.get())); }
+    | vars COMMA VARIABLE { TEXT_EVENT($3, BUILDER.onExistentialVariable(text.get())); }
     ;
 
 atom
-    : identifier {
-        Text name($1);
-        EVENT(BUILDER.onPredicateName(name.get()));
-    }
-    | identifier PARAM_OPEN terms PARAM_CLOSE {
-        Text name($1);
-        EVENT(BUILDER.onPredicateName(name.get()));
-    }
-    | identifier PARAM_OPEN PARAM_CLOSE {
-        Text name($1);
-        EVENT(BUILDER.onPredicateName(name.get()));
-    }
+    : identifier { TEXT_EVENT($1, BUILDER.onPredicateName(text.get())); }
+    | identifier PARAM_OPEN terms PARAM_CLOSE { TEXT_EVENT($1, BUILDER.onPredicateName(text.get())); }
+    | identifier PARAM_OPEN PARAM_CLOSE { TEXT_EVENT($1, BUILDER.onPredicateName(text.get())); }
     ;
 
 identifier
@@ -218,12 +213,10 @@ identifier
 
 ext_atom
     : AMPERSAND identifier PARAM_OPEN terms ext_semicol named_parameters ext_semicol terms PARAM_CLOSE {
-        Text name($2);
-        EVENT(BUILDER.onExternalPredicateName(name.get()));
+        TEXT_EVENT($2, BUILDER.onExternalPredicateName(text.get()));
     }
     | AMPERSAND identifier PARAM_OPEN ext_semicol named_parameters ext_semicol terms PARAM_CLOSE {
-        Text name($2);
-        EVENT(BUILDER.onExternalPredicateName(name.get()));
+        TEXT_EVENT($2, BUILDER.onExternalPredicateName(text.get()));
     }
     ;
 
@@ -322,14 +315,8 @@ factor
     ;
 
 term__
-    : identifier {
-        Text text($1);
-        EVENT(BUILDER.onTerm(text.get()));
-    }
-    | NUMBER {
-        Text text($1);
-        EVENT(BUILDER.onTerm(text.get()));
-    }
+    : identifier { TEXT_EVENT($1, BUILDER.onTerm(text.get())); }
+    | NUMBER { TEXT_EVENT($1, BUILDER.onTerm(text.get())); }
     | NULLKW { EVENT(BUILDER.onNullTerm()); }
     | PARAM_OPEN term PARAM_CLOSE { EVENT(BUILDER.onTermParams()); }
     ;
@@ -360,10 +347,7 @@ list_head_tail_term
     ;
 
 list_tail_term
-    : VARIABLE {
-        Text text($1);
-        EVENT(BUILDER.onTerm(text.get()));
-    }
+    : VARIABLE { TEXT_EVENT($1, BUILDER.onTerm(text.get())); }
     | list_term
     ;
 
@@ -450,26 +434,11 @@ aggregate
     ;
 
 aggregate_function
-    : AGGR_COUNT {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunction(name.get()));
-    }
-    | AGGR_MAX {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunction(name.get()));
-    }
-    | AGGR_MIN {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunction(name.get()));
-    }
-    | AGGR_SUM {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunction(name.get()));
-    }
-    | AGGR_AVG {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunction(name.get()));
-    }
+    : AGGR_COUNT { TEXT_EVENT($1, BUILDER.onAggregateFunction(text.get())); }
+    | AGGR_MAX { TEXT_EVENT($1, BUILDER.onAggregateFunction(text.get())); }
+    | AGGR_MIN { TEXT_EVENT($1, BUILDER.onAggregateFunction(text.get())); }
+    | AGGR_SUM { TEXT_EVENT($1, BUILDER.onAggregateFunction(text.get())); }
+    | AGGR_AVG { TEXT_EVENT($1, BUILDER.onAggregateFunction(text.get())); }
     ;
 
 aggregate_elements
@@ -495,44 +464,23 @@ basic_term
     : ground_term
     | variable_term
     | functional_term
-    | ID {
-        Text name($1);
-        EVENT(BUILDER.onAggregateVariableTerm(name.get()));
-    }
+    | ID { TEXT_EVENT($1, BUILDER.onAggregateVariableTerm(text.get())); }
     ;
 
 ground_term
-    : SYMBOLIC_CONSTANT {
-        Text text($1);
-        EVENT(BUILDER.onAggregateGroundTerm(text.get(), false));
-    }
-    | STRING {
-        Text text($1);
-        EVENT(BUILDER.onAggregateGroundTerm(text.get(), false));
-    }
-    | NUMBER {
-        Text text($1);
-        EVENT(BUILDER.onAggregateGroundTerm(text.get(), false));
-    }
-    | DASH NUMBER {
-        Text text($2);
-        EVENT(BUILDER.onAggregateGroundTerm(text.get(), true));
-    }
+    : SYMBOLIC_CONSTANT { TEXT_EVENT($1, BUILDER.onAggregateGroundTerm(text.get(), false)); }
+    | STRING { TEXT_EVENT($1, BUILDER.onAggregateGroundTerm(text.get(), false)); }
+    | NUMBER { TEXT_EVENT($1, BUILDER.onAggregateGroundTerm(text.get(), false)); }
+    | DASH NUMBER { TEXT_EVENT($2, BUILDER.onAggregateGroundTerm(text.get(), true)); }
     ;
 
 variable_term
-    : VARIABLE {
-        Text name($1);
-        EVENT(BUILDER.onAggregateVariableTerm(name.get()));
-    }
+    : VARIABLE { TEXT_EVENT($1, BUILDER.onAggregateVariableTerm(text.get())); }
     | ANON_VAR { EVENT(BUILDER.onAggregateUnknownVariable()); }
     ;
 
 functional_term
-    : identifier PARAM_OPEN terms PARAM_CLOSE {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunctionalTerm(name.get(), $3));
-    }
+    : identifier PARAM_OPEN terms PARAM_CLOSE { TEXT_EVENT($1, BUILDER.onAggregateFunctionalTerm(text.get(), $3)); }
     ;
 
 multi_assign_aggregate
@@ -551,10 +499,7 @@ multi_assign_vars
         Text second($3);
         EVENT(BUILDER.onMultiAssignVariable(first.get()); BUILDER.onMultiAssignVariable(second.get()));
     }
-    | multi_assign_vars COMMA VARIABLE {
-        Text name($3);
-        EVENT(BUILDER.onMultiAssignVariable(name.get()));
-    }
+    | multi_assign_vars COMMA VARIABLE { TEXT_EVENT($3, BUILDER.onMultiAssignVariable(text.get())); }
     ;
 
 multi_aggregate_function
@@ -567,10 +512,7 @@ aggregate_function_list
     ;
 
 aggregate_function_item_generic
-    : identifier {
-        Text name($1);
-        EVENT(BUILDER.onAggregateFunction(name.get()));
-    }
+    : identifier { TEXT_EVENT($1, BUILDER.onAggregateFunction(text.get())); }
     ;
 
 /* SQL statements */
@@ -587,10 +529,7 @@ sql
     ;
 
 sql_copy_to
-    : SQL_TO STRING {
-        Text path($2);
-        EVENT(SQL_BUILDER.onSQLCopyTo(path.get()));
-    }
+    : SQL_TO STRING { TEXT_EVENT($2, SQL_BUILDER.onSQLCopyTo(text.get())); }
     ;
 
 sql_copy_params
@@ -629,34 +568,13 @@ opt_alias
     ;
 
 alias_name
-    : SYMBOLIC_CONSTANT {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
-    | VARIABLE {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
-    | SQL_COUNT {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
-    | SQL_AVG {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
-    | SQL_MAX {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
-    | SQL_MIN {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
-    | SQL_SUM {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAlias(name.get()));
-    }
+    : SYMBOLIC_CONSTANT { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
+    | VARIABLE { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
+    | SQL_COUNT { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
+    | SQL_AVG { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
+    | SQL_MAX { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
+    | SQL_MIN { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
+    | SQL_SUM { TEXT_EVENT($1, SQL_BUILDER.onSQLAlias(text.get())); }
     ;
 
 /* FROM */
@@ -678,44 +596,25 @@ from_item
 
 predicate_ref
     : table_ref
-    | table_ref SLASH NUMBER {
-        Text arity($3);
-        EVENT(SQL_BUILDER.onSQLPredicateArity(arity.get()));
-    }
+    | table_ref SLASH NUMBER { TEXT_EVENT($3, SQL_BUILDER.onSQLPredicateArity(text.get())); }
     | table_ref PARAM_OPEN predicate_col_list PARAM_CLOSE
     ;
 
 predicate_col_list
-    : identifier {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLPredicateColumn(name.get()));
-    }
-    | predicate_col_list COMMA identifier {
-        Text name($3);
-        EVENT(SQL_BUILDER.onSQLPredicateColumn(name.get()));
-    }
+    : identifier { TEXT_EVENT($1, SQL_BUILDER.onSQLPredicateColumn(text.get())); }
+    | predicate_col_list COMMA identifier { TEXT_EVENT($3, SQL_BUILDER.onSQLPredicateColumn(text.get())); }
     ;
 
 table_ref
-    : SYMBOLIC_CONSTANT {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLTableRef(name.get()));
-    }
-    | VARIABLE {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLTableRef(name.get()));
-    }
+    : SYMBOLIC_CONSTANT { TEXT_EVENT($1, SQL_BUILDER.onSQLTableRef(text.get())); }
+    | VARIABLE { TEXT_EVENT($1, SQL_BUILDER.onSQLTableRef(text.get())); }
     ;
 
 external_table
     : AMPERSAND identifier PARAM_OPEN terms ext_semicol named_parameters PARAM_CLOSE {
-        Text name($2);
-        EVENT(SQL_BUILDER.onSQLExtTableName(name.get()));
+        TEXT_EVENT($2, SQL_BUILDER.onSQLExtTableName(text.get()));
     }
-    | STRING {
-        Text path($1);
-        EVENT(SQL_BUILDER.onSQLExtTableNameString(path.get()));
-    }
+    | STRING { TEXT_EVENT($1, SQL_BUILDER.onSQLExtTableNameString(text.get())); }
     ;
 
 /* WHERE */
@@ -803,46 +702,22 @@ order_col
 
 order_col_name
     : qualified_name
-    | SQL_SUM {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
-    | SQL_MIN {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
-    | SQL_MAX {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
-    | SQL_AVG {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
-    | SQL_COUNT {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
+    | SQL_SUM { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
+    | SQL_MIN { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
+    | SQL_MAX { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
+    | SQL_AVG { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
+    | SQL_COUNT { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
     ;
 
 modifier_opt
     : %empty { EVENT(SQL_BUILDER.onSqlOrderModifier(nullptr)); }
-    | SQL_ASC {
-        Text written($1);
-        EVENT(SQL_BUILDER.onSqlOrderModifier("asc"));
-    }
-    | SQL_DESC {
-        Text written($1);
-        EVENT(SQL_BUILDER.onSqlOrderModifier("desc"));
-    }
+    | SQL_ASC { TEXT_EVENT($1, SQL_BUILDER.onSqlOrderModifier("asc")); }
+    | SQL_DESC { TEXT_EVENT($1, SQL_BUILDER.onSqlOrderModifier("desc")); }
     ;
 
 opt_limit
     : %empty
-    | SQL_LIMIT NUMBER {
-        Text limit($2);
-        EVENT(SQL_BUILDER.onSQLLimit(limit.get()));
-    }
+    | SQL_LIMIT NUMBER { TEXT_EVENT($2, SQL_BUILDER.onSQLLimit(text.get())); }
     ;
 
 /* Value expressions */
@@ -868,14 +743,8 @@ value_mul_expr
     ;
 
 value_primary
-    : NUMBER {
-        Text text($1);
-        EVENT(SQL_BUILDER.onSQLValue(text.get()));
-    }
-    | STRING {
-        Text text($1);
-        EVENT(SQL_BUILDER.onSQLValue(text.get()));
-    }
+    : NUMBER { TEXT_EVENT($1, SQL_BUILDER.onSQLValue(text.get())); }
+    | STRING { TEXT_EVENT($1, SQL_BUILDER.onSQLValue(text.get())); }
     | qualified_name
     | PARAM_OPEN { EVENT(SQL_BUILDER.onSQLParenOpen()); } value_expr PARAM_CLOSE {
         EVENT(SQL_BUILDER.onSQLParenClose());
@@ -884,26 +753,11 @@ value_primary
     ;
 
 aggregate_func
-    : SQL_SUM {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAggregateFunction(name.get()));
-    }
-    | SQL_MIN {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAggregateFunction(name.get()));
-    }
-    | SQL_MAX {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAggregateFunction(name.get()));
-    }
-    | SQL_AVG {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAggregateFunction(name.get()));
-    }
-    | SQL_COUNT {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLAggregateFunction(name.get()));
-    }
+    : SQL_SUM { TEXT_EVENT($1, SQL_BUILDER.onSQLAggregateFunction(text.get())); }
+    | SQL_MIN { TEXT_EVENT($1, SQL_BUILDER.onSQLAggregateFunction(text.get())); }
+    | SQL_MAX { TEXT_EVENT($1, SQL_BUILDER.onSQLAggregateFunction(text.get())); }
+    | SQL_AVG { TEXT_EVENT($1, SQL_BUILDER.onSQLAggregateFunction(text.get())); }
+    | SQL_COUNT { TEXT_EVENT($1, SQL_BUILDER.onSQLAggregateFunction(text.get())); }
     ;
 
 aggregate_arg
@@ -912,14 +766,8 @@ aggregate_arg
     ;
 
 qualified_name
-    : SYMBOLIC_CONSTANT {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
-    | VARIABLE {
-        Text name($1);
-        EVENT(SQL_BUILDER.onSQLQualifiedName(name.get(), nullptr));
-    }
+    : SYMBOLIC_CONSTANT { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
+    | VARIABLE { TEXT_EVENT($1, SQL_BUILDER.onSQLQualifiedName(text.get(), nullptr)); }
     | SYMBOLIC_CONSTANT DOT SYMBOLIC_CONSTANT {
         Text table($1);
         Text name($3);

@@ -6,7 +6,7 @@
 
 #include "core/numeric_types.hpp"
 #include "parser/atom.hpp"
-#include "parser/col_modifier.hpp"
+#include "core/col_modifier.hpp"
 
 namespace orvane {
 

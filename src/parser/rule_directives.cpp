@@ -5,7 +5,7 @@
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
-#include "parser/col_modifier.hpp"
+#include "core/col_modifier.hpp"
 #include "parser/parser_messages.hpp"
 #include "parser/rule.hpp"
 

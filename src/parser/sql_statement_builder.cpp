@@ -4,7 +4,7 @@
 
 #include "core/string_utils.hpp"
 #include "parser/atom.hpp"
-#include "parser/col_modifier.hpp"
+#include "core/col_modifier.hpp"
 #include "parser/parser_messages.hpp"
 #include "parser/program_terms.hpp"
 

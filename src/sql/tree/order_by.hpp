@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "parser/col_modifier.hpp"
+#include "core/col_modifier.hpp"
 #include "sql/tree/select.hpp"
 
 namespace orvane::sql {

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
-#include "parser/aggregate_function_type.hpp"
+#include "core/aggregate_function_type.hpp"
 #include "sql/tree/value_expr.hpp"
 
 namespace orvane::sql {
