@@ -1,0 +1,55 @@
+#include "core/data_chunk.hpp"
+#include "execution/row_match_templates.hpp"
+#include "execution/row_operations.hpp"
+
+namespace orvane {
+
+uint64 RowOperations::notDistinctFrom(DataChunk& keys, VectorData keyData[], const RowLayout& layout, Vector& rows,
+                                      SelectionVector& sel, uint64 count, SelectionVector* noMatch,
+                                      uint64& noMatchCount) {
+    if (count == 0) {
+        noMatchCount = 0;
+        return 0;
+    }
+    requireKeyColumns(layout, keys.columnCount());
+    for (uint64 column = 0; column < keys.columnCount(); column++) {
+        Vector& probe = keys.columns[column];
+        if (!keyComparesInline(layout.types[column], probe.getType())) {
+            if (noMatch != nullptr) {
+                notDistinctFromCrossTypeWithNoMatch(probe, keyData[column], layout, rows, sel, count, column, noMatch,
+                                                    noMatchCount);
+            } else {
+                notDistinctFromCrossType(probe, keyData[column], layout, rows, sel, count, column);
+            }
+        } else if (count > 0) {
+            const KeyColumnPass pass{keyData[column], rowAddresses(rows), layout.offsets[column], column, noMatch,
+                                     noMatchCount};
+            count = matchSameTypeColumn<NullMatch::NOT_DISTINCT>(probe.getType().getPhysicalType(), pass,
+                                                                 PositionCandidates{sel}, count);
+        }
+    }
+    return count;
+}
+
+void RowOperations::notDistinctFromCrossTypeWithNoMatch(Vector& probe, VectorData& probeData,
+                                                        const RowLayout& layout, Vector& rows, SelectionVector& sel,
+                                                        uint64& count, uint64 column, SelectionVector* noMatch,
+                                                        uint64& noMatchCount) {
+    if (count == 0) {
+        return;
+    }
+    if (column >= layout.columnCount()) {
+        ErrorHandler::errorGeneric(ROW_COLUMN_INDEX_ERROR);
+    }
+    const KeyColumnPass pass{probeData, rowAddresses(rows), layout.offsets[column], column, noMatch, noMatchCount};
+    count = matchCrossTypeColumn<NullMatch::NOT_DISTINCT>(layout.types[column], probe.getType(), pass,
+                                                          PositionCandidates{sel}, count);
+}
+
+void RowOperations::notDistinctFromCrossType(Vector& probe, VectorData& probeData, const RowLayout& layout,
+                                             Vector& rows, SelectionVector& sel, uint64& count, uint64 column) {
+    uint64 unused = 0;
+    notDistinctFromCrossTypeWithNoMatch(probe, probeData, layout, rows, sel, count, column, nullptr, unused);
+}
+
+} // namespace orvane

@@ -1,0 +1,30 @@
+#pragma once
+
+namespace orvane::planner_messages {
+
+// Texts of the rewriters, the stratification, the table filters and the column statistics,
+// shared by code and tests.
+
+inline constexpr const char* ANONYMOUS_IN_HEAD =
+    "Error while rewriting rule with VariablesRewriter. Anonymous variable in head atom. Please report the issue.";
+// An atom whose variables no earlier atom binds would otherwise vanish from the rewritten body.
+inline constexpr const char* UNPLACEABLE_ATOM =
+    "Error while rewriting rule with FilterPushDownRewriter. No atom of the body binds every variable of ";
+// External atoms: the function name stands between the two parts of each message.
+inline constexpr const char* EXTERNAL_IN_HEAD_BEFORE = " function '";
+inline constexpr const char* EXTERNAL_IN_HEAD_AFTER = "' cannot be used in the head of a rule.";
+inline constexpr const char* EXTERNAL_WITHOUT_SOURCE_BEFORE = "function '";
+inline constexpr const char* EXTERNAL_WITHOUT_SOURCE_AFTER =
+    "' cannot be used in this rule because it contains no classical atoms.";
+
+inline constexpr const char* UNSTRATIFIED = "Unstratified predicates currently not supported :(";
+inline constexpr const char* CONSTRAINTS = "Constraints rules currently not supported :(";
+// A rule writes only one head; a second head atom would be dropped without a word.
+inline constexpr const char* DISJUNCTIVE_HEAD = "Rules with more than one head atom currently not supported :(";
+inline constexpr const char* GRAPH_CYCLE = "Graph contains a cycle; topological sort not possible.";
+
+inline constexpr const char* NUMERIC_ZONEMAP_COMPARISON = "Expression type in zonemap check not implemented";
+inline constexpr const char* STRING_ZONEMAP_COMPARISON = "Expression type not implemented for string statistics zone map";
+inline constexpr const char* INVALID_UNICODE_STATISTICS = "Invalid unicode detected in segment statistics update!";
+
+} // namespace orvane::planner_messages

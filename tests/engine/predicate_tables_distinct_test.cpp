@@ -1,0 +1,179 @@
+#include <gtest/gtest.h>
+
+#include <random>
+#include <set>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "engine/predicate_tables.hpp"
+#include "engine_test_support.hpp"
+#include "execution/partitioned_prl_hash_table.hpp"
+
+namespace orvane {
+namespace {
+
+using engine_test::bigintChunk;
+using engine_test::rowText;
+using engine_test::tablesOf;
+
+using RowSet = std::set<std::string>;
+
+// Every row of the scanned table (the delta while recursive, else the distinct table).
+RowSet distinctRows(PredicateTables& tables) {
+    RowSet rows;
+    for (uint64 offset = 0;;) {
+        DataChunk chunk = tables.getChunkFromDistinct(offset, STANDARD_VECTOR_SIZE);
+        if (chunk.count == 0) {
+            return rows;
+        }
+        for (uint64 row = 0; row < chunk.count; row++) {
+            rows.insert(rowText(chunk, row));
+        }
+        offset += chunk.count;
+    }
+}
+
+std::string pairText(int64 a, int64 b) { return std::to_string(a) + "," + std::to_string(b); }
+
+// Rows (a, b) with a and b below `range`, in chunks of up to 1024 rows, per thread.
+std::vector<std::vector<std::vector<int64>>> randomChunks(std::mt19937& random, uint64 threads, uint64 chunks,
+                                                          int64 range) {
+    std::vector<std::vector<std::vector<int64>>> perThread(threads * chunks);
+    for (auto& rows : perThread) {
+        const uint64 count = 1 + random() % STANDARD_VECTOR_SIZE;
+        for (uint64 i = 0; i < count; i++) {
+            rows.push_back({int64(random() % range), int64(random() % range)});
+        }
+    }
+    return perThread;
+}
+
+// Each thread appends its own chunks; returns the rows appended.
+RowSet appendConcurrently(PredicateTables& tables, const std::vector<std::vector<std::vector<int64>>>& chunks,
+                          uint64 threads) {
+    std::vector<std::thread> workers;
+    for (uint64 t = 0; t < threads; t++) {
+        workers.emplace_back([&, t] {
+            for (uint64 k = t; k < chunks.size(); k += threads) {
+                DataChunk chunk = bigintChunk(chunks[k], 2);
+                tables.appendInDistinctHT(chunk);
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    RowSet all;
+    for (const auto& rows : chunks) {
+        for (const auto& row : rows) {
+            all.insert(pairText(row[0], row[1]));
+        }
+    }
+    return all;
+}
+
+PredicateTables& distinctTables(ClientContext& context) {
+    PredicateTables& tables = tablesOf(context, "p", 2);
+    tables.getPredicate()->setDistinct();
+    tables.setTypes({LogicalTypeId::BIGINT, LogicalTypeId::BIGINT});
+    return tables;
+}
+
+TEST(PredicateTablesDistinctTest, RowsFromManyThreadsAreStoredOnce) {
+    const uint32 seed = 20240611;
+    std::mt19937 random(seed);
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = distinctTables(*context);
+    RowSet expected = appendConcurrently(tables, randomChunks(random, 8, 6, 60), 8);
+    EXPECT_EQ(tables.getCount(), expected.size()) << "seed " << seed;
+    EXPECT_EQ(distinctRows(tables), expected) << "seed " << seed;
+}
+
+TEST(PredicateTablesDistinctTest, RowsNewToTheTableReachTheNextDeltaExactlyOnce) {
+    const uint32 seed = 77;
+    std::mt19937 random(seed);
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = distinctTables(*context);
+    for (int64 a = 0; a < 20; a++) {
+        engine_test::addFact(tables, {Term(a), Term(a)});
+    }
+    tables.initializeChunks();
+    RowSet all = distinctRows(tables);
+
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    EXPECT_EQ(distinctRows(tables), all); // the first delta holds every row
+    EXPECT_EQ(tables.getCount(), all.size());
+    for (int iteration = 0; iteration < 4; iteration++) {
+        SCOPED_TRACE("seed " + std::to_string(seed) + " iteration " + std::to_string(iteration));
+        tables.initializeDelta(); // later calls only reset the count
+        RowSet appended = appendConcurrently(tables, randomChunks(random, 6, 4, 40), 6);
+        RowSet fresh;
+        for (const std::string& row : appended) {
+            if (all.insert(row).second) {
+                fresh.insert(row);
+            }
+        }
+        EXPECT_EQ(tables.getDeltaCount(), fresh.size());
+        tables.mergeDelta();
+        tables.resetDeltaCount();
+        EXPECT_EQ(distinctRows(tables), fresh);
+        EXPECT_EQ(tables.getCount(), fresh.size());
+    }
+    // An iteration that finds only known rows ends the stratum.
+    tables.initializeDelta();
+    std::vector<std::vector<int64>> known{{0, 0}, {1, 1}};
+    DataChunk chunk = bigintChunk(known, 2);
+    tables.appendInDistinctHT(chunk);
+    EXPECT_EQ(tables.getDeltaCount(), 0u);
+    tables.mergeDelta();
+    EXPECT_TRUE(distinctRows(tables).empty());
+
+    tables.setRecursive(false);
+    tables.releaseDeltas();
+    EXPECT_EQ(tables.getDeltaCount(), 0u);
+    EXPECT_EQ(tables.getCount(), all.size());
+    EXPECT_EQ(distinctRows(tables), all);
+}
+
+TEST(PredicateTablesDistinctTest, DeltasStartEmptyWithoutRows) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = distinctTables(*context);
+    tables.mergeDelta(); // nothing to merge: no table appears
+    EXPECT_FALSE(tables.holdsBufferBlocks());
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    EXPECT_EQ(tables.getCount(), 0u);
+    EXPECT_TRUE(distinctRows(tables).empty());
+}
+
+TEST(PredicateTablesDistinctTest, FactsOfADistinctPredicateAreSetsToo) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = tablesOf(*context, "p", 1);
+    tables.getPredicate()->setDistinct();
+    for (int64 value : {1, 2, 1, 3, 2}) {
+        engine_test::addFact(tables, {Term(value)});
+    }
+    tables.initializeChunks();
+    EXPECT_EQ(tables.getCount(), 3u);
+    engine_test::addFact(tables, {Term(int64(4))});
+    engine_test::addFact(tables, {Term(int64(1))});
+    tables.initializeChunks();
+    EXPECT_EQ(distinctRows(tables), (RowSet{"1", "2", "3", "4"}));
+}
+
+TEST(PredicateTablesDistinctTest, RowsStoredBeforeBecomingDistinctStay) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = tablesOf(*context, "p", 2);
+    std::vector<std::vector<int64>> rows{{1, 2}, {1, 2}, {3, 4}};
+    DataChunk chunk = bigintChunk(rows, 2);
+    tables.appendInChunkCollection(chunk);
+    EXPECT_EQ(tables.getCount(), 3u);
+    tables.getPredicate()->setDistinct(); // as the head of a recursive stratum
+    EXPECT_EQ(distinctRows(tables), (RowSet{"1,2", "3,4"}));
+    EXPECT_EQ(tables.getCount(), 2u);
+}
+
+} // namespace
+} // namespace orvane
