@@ -20,7 +20,7 @@ namespace orvane {
 namespace {
 
 // Rows this far ahead in a probe pass have their slot prefetched.
-constexpr uint64 PREFETCH_DISTANCE = 32;
+constexpr uint64 PREFETCH_DISTANCE = 64;
 
 void validateCapacity(uint64 capacity) {
     if (!std::has_single_bit(capacity) || capacity > PRLHashTable::MAXIMUM_CAPACITY) {
@@ -152,12 +152,21 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
         uint64 nextCount = 0;
         const uint64 fillBefore = lastBlockFill;
         const uint64 blocksBefore = blocks.size();
+        for (uint64 k = 0; k < std::min(pendingCount, PREFETCH_DISTANCE); k++) {
+            const HTEntry64* first = &slots[positions[pending.getIndex(k)]];
+            create ? __builtin_prefetch(first, 1) : __builtin_prefetch(first, 0);
+        }
         for (uint64 k = 0; k < pendingCount; k++) {
             if (k + PREFETCH_DISTANCE < pendingCount) {
                 const HTEntry64* ahead = &slots[positions[pending.getIndex(k + PREFETCH_DISTANCE)]];
                 create ? __builtin_prefetch(ahead, 1) : __builtin_prefetch(ahead, 0);
             }
             const uint64 i = pending.getIndex(k);
+            // A slot of another salt holds another row: walk past it at once. Only key
+            // comparisons wait for the end of the pass.
+            while (!slots[positions[i]].empty() && slots[positions[i]].salt() != salts[i]) {
+                positions[i] = (positions[i] + 1) & bitmask;
+            }
             HTEntry64& slot = slots[positions[i]];
             if (slot.empty()) {
                 if (!create) {
@@ -166,11 +175,11 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
                 rows[i] = nextRow();
                 slot = HTEntry64(salts[i], rows[i]);
                 created.setIndex(createdCount++, i);
-            } else if (slot.salt() == salts[i]) {
-                rows[i] = slot.row();
-                candidates.setIndex(candidateCount++, i);
             } else {
-                nextPending.setIndex(nextCount++, i);
+                rows[i] = slot.row();
+                // Compared after the pass: fetch the row meanwhile.
+                __builtin_prefetch(rows[i], 0);
+                candidates.setIndex(candidateCount++, i);
             }
         }
         if (createdCount > 0) {

@@ -16,7 +16,7 @@ namespace orvane {
 namespace {
 
 // Probe rows this far ahead have their start slot prefetched.
-constexpr uint64 PROBE_PREFETCH_DISTANCE = 8;
+constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
 
 std::vector<uint64> leadingColumns(uint64 count) {
     std::vector<uint64> columns(count);
@@ -193,7 +193,12 @@ void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataCh
     Vector candidates(addressType());
     auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
     uint64 pairs = 0;
+    uint64 prefetched = probeRow;
     while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
+        for (; prefetched < std::min(n, probeRow + PROBE_PREFETCH_DISTANCE); prefetched++) {
+            const uint64 ahead = hashValues[hashData.sel->getIndex(prefetched)];
+            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
+        }
         const uint64 hash = hashValues[hashData.sel->getIndex(probeRow)];
         const uint64 position = (SlotPosition::home(hash, positionShift) + chainOffset) & bitmask;
         const HTEntry64 slot = slots[position];
@@ -207,6 +212,8 @@ void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataCh
             probeSelection.setIndex(pairs, probeRow);
             pairSelection.setIndex(pairs, pairs);
             candidateRows[pairs] = slot.row();
+            // Compared once the step's pairs are collected: fetch the row meanwhile.
+            __builtin_prefetch(candidateRows[pairs], 0);
             pairs++;
         }
     }

@@ -241,19 +241,17 @@ private:
 // Where a FailingAtom raises its error.
 enum class FailPoint { GET_STATE, GET_DATA, EXECUTE, SINK, COMBINE, FINALIZE };
 
-// Source, operator and sink at once: produces one one-row chunk per task, passes chunks on,
-// accepts them, and raises `message` at its fail point: an engine error, or with `foreign` a
-// plain standard exception as a library would throw. Counts its running tasks.
+// Source (of one task), operator and sink at once: produces one one-row chunk, passes chunks
+// on, accepts them, and raises `message` at its fail point: an engine error, or with `foreign`
+// a plain standard exception as a library would throw.
 class FailingAtom : public PhysicalAtom {
 public:
     struct State : PhysicalAtomState {
         bool produced = false;
     };
 
-    FailingAtom(Observations& observations, FailPoint point, std::string message, bool foreign = false,
-                uint64 tasks = 1)
-        : PhysicalAtom({BIGINT_TYPE}), observations(observations), point(point), message(std::move(message)),
-          foreign(foreign), tasks(tasks) {}
+    FailingAtom(FailPoint point, std::string message, bool foreign = false)
+        : PhysicalAtom({BIGINT_TYPE}), point(point), message(std::move(message)), foreign(foreign) {}
 
     AtomResult getData(ThreadContext& thread, DataChunk& output, PhysicalAtomState& state,
                        GlobalPhysicalAtomState& global) const override {
@@ -283,7 +281,7 @@ public:
     void finalize(ThreadContext& thread, GlobalPhysicalAtomState& global) const override {
         failAt(FailPoint::FINALIZE);
     }
-    uint64 getMaxThreads() const override { return tasks; }
+    uint64 getMaxThreads() const override { return 1; }
     std::unique_ptr<PhysicalAtomState> getState() const override {
         failAt(FailPoint::GET_STATE);
         return std::make_unique<State>();
@@ -300,11 +298,9 @@ private:
         ErrorHandler::errorGeneric(message);
     }
 
-    Observations& observations;
     FailPoint point;
     std::string message;
     bool foreign;
-    uint64 tasks;
 };
 
 // A rule over the given atoms, taking them over.

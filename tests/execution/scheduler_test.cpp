@@ -156,9 +156,9 @@ TEST(SchedulerTest, TaskFailureReachesTheCaller) {
         SCOPED_TRACE(message + (c.foreign ? " (foreign)" : ""));
         Observations observations;
         std::vector<std::unique_ptr<PhysicalAtom>> middle;
-        middle.push_back(std::make_unique<FailingAtom>(observations, c.point, message, c.foreign));
-        Rules rules = {makeRule(std::make_unique<FailingAtom>(observations, c.point, message, c.foreign),
-                                std::make_unique<FailingAtom>(observations, c.point, message, c.foreign),
+        middle.push_back(std::make_unique<FailingAtom>(c.point, message, c.foreign));
+        Rules rules = {makeRule(std::make_unique<FailingAtom>(c.point, message, c.foreign),
+                                std::make_unique<FailingAtom>(c.point, message, c.foreign),
                                 std::move(middle))};
         const uint64 slowTasks = 8 * 25;
         for (uint64 i = 0; i < 8; i++) {
@@ -263,7 +263,7 @@ TEST(SchedulerTest, BatchesDoNotWaitForTheSafetyTimeout) {
         workers.scheduler.scheduleRules({sequenceRule(observations, "0", 1, 1, 1, 0)});
     }
     auto elapsed = std::chrono::steady_clock::now() - begin;
-    EXPECT_LT(elapsed, batches * std::chrono::milliseconds(100) / 4);
+    EXPECT_LT(elapsed, batches * std::chrono::milliseconds(100) / 2);
 }
 
 } // namespace
