@@ -5,6 +5,7 @@
 #include <thread>
 
 #include "core/exception.hpp"
+#include "core/hash.hpp"
 #include "execution/row_layout_join_hash_table.hpp"
 #include "execution/row_table_types.hpp"
 #include "table_test_support.hpp"
@@ -247,6 +248,52 @@ TEST_F(JoinHashTableTest, KeyAndTypeChecksAndCasts) {
     table->finalize();
     EXPECT_EQ(table->getSize(), 6000u);
     EXPECT_EQ(probeAll(*table, probeKeys).size(), 2 * expected);
+}
+
+// Keys (a, b) whose hash equals that of (a', b') for any a': the vector hash of two BIGINT
+// columns is b * M xor a * M * M (M the hash multiplier), so b' = (h xor a' * M * M) / M.
+TEST_F(JoinHashTableTest, EqualHashesWithDifferentKeysNeverJoin) {
+    constexpr uint64 M = HASH_MULTIPLIER;
+    uint64 inverse = M;
+    for (int step = 0; step < 6; step++) {
+        inverse *= 2 - M * inverse;
+    }
+    const uint64 hash = uint64(22) * M ^ uint64(11) * M * M;
+    const int64 twinFirst = 12345;
+    const int64 twinSecond = int64((hash ^ uint64(twinFirst) * M * M) * inverse);
+
+    const std::vector<LogicalType> types = {bigintType(), bigintType(), bigintType()};
+    RowLayoutJoinHashTable table(buffers.bufferManager, types, {0, 1}, {2}, 16, true);
+    DataChunk chunk;
+    chunk.initialize(types);
+    chunk.setValue(0, 0, Value(int64(11)));
+    chunk.setValue(1, 0, Value(int64(22)));
+    chunk.setValue(2, 0, Value(int64(1)));
+    chunk.count = 1;
+    table.addChunk(chunk);
+    table.finalize();
+
+    DataChunk probeKeys;
+    probeKeys.initialize({bigintType(), bigintType()});
+    probeKeys.setValue(0, 0, Value(twinFirst));
+    probeKeys.setValue(1, 0, Value(twinSecond));
+    probeKeys.setValue(0, 1, Value(int64(11)));
+    probeKeys.setValue(1, 1, Value(int64(22)));
+    probeKeys.count = 2;
+    Vector hashes(hashType());
+    PRLHashTable::hashChunk(probeKeys, hashes);
+    ASSERT_EQ(reinterpret_cast<uint64*>(hashes.getData())[0], reinterpret_cast<uint64*>(hashes.getData())[1]);
+    EXPECT_EQ(probeAll(table, probeKeys), (std::multiset<std::pair<uint64, int64>>{{1, 1}}));
+
+    SelectionVector matches(STANDARD_VECTOR_SIZE);
+    SelectionVector misses(STANDARD_VECTOR_SIZE);
+    uint64 matchCount = 0;
+    uint64 missCount = 0;
+    table.match(probeKeys, hashes, matches, matchCount, misses, missCount);
+    ASSERT_EQ(matchCount, 1u);
+    EXPECT_EQ(matches.getIndex(0), 1u);
+    ASSERT_EQ(missCount, 1u);
+    EXPECT_EQ(misses.getIndex(0), 0u);
 }
 
 } // namespace
