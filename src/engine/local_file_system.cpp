@@ -37,6 +37,35 @@ std::string systemText(int errorNumber) {
 
 int32 descriptorOf(FileHandle& handle) { return static_cast<UnixFileHandle&>(handle).fd(); }
 
+// Repeats a transfer step until all bytes moved, retrying interrupted calls. A step that moves
+// nothing ends the transfer when `zeroReason` is null (a sequential read at end of file) and
+// fails with that reason otherwise.
+template <class STEP>
+int64 transferFully(const char* failureText, const std::string& path, int64 byteCount, const char* zeroReason,
+                    STEP step) {
+    if (byteCount < 0) {
+        raiseSystemError(failureText, path, EINVAL);
+    }
+    int64 done = 0;
+    while (done < byteCount) {
+        ssize_t count = step(done);
+        if (count < 0) {
+            if (errno == EINTR) {
+                continue;
+            }
+            raiseSystemError(failureText, path, errno);
+        }
+        if (count == 0) {
+            if (zeroReason == nullptr) {
+                break;
+            }
+            raiseError(failureText, path, zeroReason);
+        }
+        done += count;
+    }
+    return done;
+}
+
 bool statPath(const std::string& path, struct stat& status) {
     return !path.empty() && stat(path.c_str(), &status) == 0;
 }
@@ -132,89 +161,27 @@ std::unique_ptr<FileHandle> LocalFileSystem::openFile(const std::string& path, u
 }
 
 void LocalFileSystem::read(FileHandle& handle, void* buffer, int64 byteCount, uint64 location) {
-    if (byteCount < 0) {
-        raiseSystemError(storage_messages::READ_FAILED, handle.path(), EINVAL);
-    }
     auto* bytes = static_cast<char*>(buffer);
-    uint64 done = 0;
-    while (done < static_cast<uint64>(byteCount)) {
-        ssize_t count = pread(descriptorOf(handle), bytes + done, byteCount - done, location + done);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            raiseSystemError(storage_messages::READ_FAILED, handle.path(), errno);
-        }
-        if (count == 0) {
-            raiseError(storage_messages::READ_FAILED, handle.path(), storage_messages::UNEXPECTED_END_OF_FILE);
-        }
-        done += count;
-    }
+    transferFully(storage_messages::READ_FAILED, handle.path(), byteCount, storage_messages::UNEXPECTED_END_OF_FILE,
+                  [&](int64 done) { return pread(descriptorOf(handle), bytes + done, byteCount - done, location + done); });
 }
 
 void LocalFileSystem::write(FileHandle& handle, const void* buffer, int64 byteCount, uint64 location) {
-    if (byteCount < 0) {
-        raiseSystemError(storage_messages::WRITE_FAILED, handle.path(), EINVAL);
-    }
     const auto* bytes = static_cast<const char*>(buffer);
-    uint64 done = 0;
-    while (done < static_cast<uint64>(byteCount)) {
-        ssize_t count = pwrite(descriptorOf(handle), bytes + done, byteCount - done, location + done);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            raiseSystemError(storage_messages::WRITE_FAILED, handle.path(), errno);
-        }
-        if (count == 0) {
-            raiseError(storage_messages::WRITE_FAILED, handle.path(), storage_messages::NOTHING_WRITTEN);
-        }
-        done += count;
-    }
+    transferFully(storage_messages::WRITE_FAILED, handle.path(), byteCount, storage_messages::NOTHING_WRITTEN,
+                  [&](int64 done) { return pwrite(descriptorOf(handle), bytes + done, byteCount - done, location + done); });
 }
 
 int64 LocalFileSystem::read(FileHandle& handle, void* buffer, int64 byteCount) {
-    if (byteCount < 0) {
-        raiseSystemError(storage_messages::READ_FAILED, handle.path(), EINVAL);
-    }
     auto* bytes = static_cast<char*>(buffer);
-    int64 done = 0;
-    while (done < byteCount) {
-        ssize_t count = ::read(descriptorOf(handle), bytes + done, byteCount - done);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            raiseSystemError(storage_messages::READ_FAILED, handle.path(), errno);
-        }
-        if (count == 0) {
-            break;
-        }
-        done += count;
-    }
-    return done;
+    return transferFully(storage_messages::READ_FAILED, handle.path(), byteCount, nullptr,
+                         [&](int64 done) { return ::read(descriptorOf(handle), bytes + done, byteCount - done); });
 }
 
 int64 LocalFileSystem::write(FileHandle& handle, const void* buffer, int64 byteCount) {
-    if (byteCount < 0) {
-        raiseSystemError(storage_messages::WRITE_FAILED, handle.path(), EINVAL);
-    }
     const auto* bytes = static_cast<const char*>(buffer);
-    int64 done = 0;
-    while (done < byteCount) {
-        ssize_t count = ::write(descriptorOf(handle), bytes + done, byteCount - done);
-        if (count < 0) {
-            if (errno == EINTR) {
-                continue;
-            }
-            raiseSystemError(storage_messages::WRITE_FAILED, handle.path(), errno);
-        }
-        if (count == 0) {
-            raiseError(storage_messages::WRITE_FAILED, handle.path(), storage_messages::NOTHING_WRITTEN);
-        }
-        done += count;
-    }
-    return done;
+    return transferFully(storage_messages::WRITE_FAILED, handle.path(), byteCount, storage_messages::NOTHING_WRITTEN,
+                         [&](int64 done) { return ::write(descriptorOf(handle), bytes + done, byteCount - done); });
 }
 
 int64 LocalFileSystem::getFileSize(FileHandle& handle) {
