@@ -1,6 +1,10 @@
 #include "engine/predicate_tables.hpp"
 
+#include <algorithm>
+
+#include "core/vector.hpp"
 #include "execution/partitioned_prl_hash_table.hpp"
+#include "execution/row_table_types.hpp"
 
 namespace orvane {
 
@@ -46,18 +50,25 @@ void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
         }
         return;
     }
-    SelectionVector newRows(chunk.count);
-    uint64 newCount = 0;
-    distinct->addChunk(chunk, newCount, newRows);
-    if (newCount == 0) {
+    // While the predicate is iterated its full table stays as the iteration began, so that rules
+    // reading it in full see one consistent set; new rows wait in the next delta until
+    // mergeDelta.
+    Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
+    PRLHashTable::hashChunk(chunk, hashes);
+    SelectionVector absentRows(chunk.count);
+    uint64 absentCount = 0;
+    distinct->selectAbsent(hashes, chunk, absentCount, absentRows);
+    if (absentCount == 0) {
         return;
     }
-    DataChunk fresh;
-    fresh.initializeEmpty(chunk.getTypes());
-    fresh.slice(chunk, newRows, newCount);
-    nextDeltaTable_->addChunk(fresh);
+    DataChunk absent;
+    absent.initAndReference(chunk);
+    absent.slice(absentRows, absentCount);
+    Vector absentHashes(hashes);
+    absentHashes.slice(absentRows, absentCount);
+    uint64 newCount = 0;
+    nextDeltaTable_->addChunkInternal(absentHashes, absent, newCount, nullptr);
     deltaCount_.fetch_add(newCount);
-    bumpRowVersion();
 }
 
 DataChunk PredicateTables::getChunkFromDistinct(uint64 offset, uint64 count) {
@@ -111,8 +122,12 @@ void PredicateTables::mergeDelta() {
     if (distinctTable_ == nullptr && nextDeltaTable_ == nullptr) {
         return;
     }
-    distinctTableLocked();
+    PartitionedPRLHashTable& distinct = distinctTableLocked();
     if (nextDeltaTable_ != nullptr) {
+        if (nextDeltaTable_->getSize() > 0) {
+            distinct.combine(*nextDeltaTable_);
+            bumpRowVersion();
+        }
         deltaTable_ = std::move(nextDeltaTable_);
         nextDeltaTable_ = newRowSet(deltaTable_->getTypes());
     }

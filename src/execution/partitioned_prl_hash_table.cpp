@@ -2,7 +2,9 @@
 
 #include <algorithm>
 #include <bit>
+#include <exception>
 #include <sstream>
+#include <thread>
 
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
@@ -70,41 +72,37 @@ void PartitionedPRLHashTable::addChunk(DataChunk& chunk, uint64& newCount, Selec
     addChunkInternal(hashes, chunk, newCount, &newRows);
 }
 
-void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount,
-                                               SelectionVector* newRows) {
-    const uint64 n = chunk.count;
-    if (n == 0) {
-        return;
-    }
+PartitionedPRLHashTable::PartitionRouting PartitionedPRLHashTable::route(Vector& hashes, uint64 n) const {
     VectorData hashData;
     hashes.orrify(n, hashData);
     const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
 
-    // The chunk's rows grouped by partition, each group in row order: group p occupies
-    // entries starts[p] .. starts[p + 1] - 1 of routed.
+    PartitionRouting routing{std::vector<uint64>(partitionCount + 1, 0), SelectionVector(n)};
     std::unique_ptr<uint64[]> partitionOfRow(new uint64[n]);
-    std::vector<uint64> starts(partitionCount + 1, 0);
     for (uint64 i = 0; i < n; i++) {
         partitionOfRow[i] = partitionOf(hashValues[hashData.sel->getIndex(i)]);
-        starts[partitionOfRow[i] + 1]++;
+        routing.starts[partitionOfRow[i] + 1]++;
     }
     for (uint64 p = 0; p < partitionCount; p++) {
-        starts[p + 1] += starts[p];
+        routing.starts[p + 1] += routing.starts[p];
     }
-    SelectionVector routed(n);
-    std::vector<uint64> fill(starts.begin(), starts.end() - 1);
+    std::vector<uint64> fill(routing.starts.begin(), routing.starts.end() - 1);
     for (uint64 i = 0; i < n; i++) {
-        routed.setIndex(fill[partitionOfRow[i]]++, i);
+        routing.rows.setIndex(fill[partitionOfRow[i]]++, i);
     }
+    return routing;
+}
 
-    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    SelectionVector partitionNewRows(n);
+template <class VisitPartition>
+void PartitionedPRLHashTable::forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit) {
+    const uint64 n = chunk.count;
+    PartitionRouting routing = route(hashes, n);
     for (uint64 p = 0; p < partitionCount; p++) {
-        const uint64 rows = starts[p + 1] - starts[p];
+        const uint64 rows = routing.starts[p + 1] - routing.starts[p];
         if (rows == 0) {
             continue;
         }
-        SelectionVector partitionRows(routed.data() + starts[p]);
+        SelectionVector partitionRows(routing.rows.data() + routing.starts[p]);
         DataChunk view;
         Vector hashView(hashes);
         if (rows < n) {
@@ -112,7 +110,19 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
             view.slice(partitionRows, rows);
             hashView.slice(partitionRows, rows);
         }
-        DataChunk& input = rows < n ? view : chunk;
+        visit(p, rows < n ? view : chunk, hashView, partitionRows);
+    }
+}
+
+void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount,
+                                               SelectionVector* newRows) {
+    if (chunk.count == 0) {
+        return;
+    }
+    Vector addresses(addressType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
+    SelectionVector partitionNewRows(chunk.count);
+    forEachPartitionGroup(hashes, chunk, [&](uint64 p, DataChunk& input, Vector& hashView,
+                                             SelectionVector& partitionRows) {
         uint64 partitionNew = 0;
         {
             std::lock_guard<std::mutex> guard(partitionMutexes[p]);
@@ -126,6 +136,33 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
             }
         }
         newCount += partitionNew;
+    });
+}
+
+void PartitionedPRLHashTable::selectAbsent(Vector& hashes, DataChunk& chunk, uint64& absentCount,
+                                           SelectionVector& absentRows) {
+    absentCount = 0;
+    if (chunk.count == 0) {
+        return;
+    }
+    Vector addresses(addressType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
+    SelectionVector foundRows(chunk.count);
+    std::vector<bool> found(chunk.count, false);
+    forEachPartitionGroup(hashes, chunk, [&](uint64 p, DataChunk& input, Vector& hashView,
+                                             SelectionVector& partitionRows) {
+        if (!partitions[p]) {
+            return;
+        }
+        uint64 foundCount = 0;
+        partitions[p]->findOrCreateGroups(hashView, input, addresses, foundCount, false, foundRows);
+        for (uint64 k = 0; k < foundCount; k++) {
+            found[partitionRows.getIndex(foundRows.getIndex(k))] = true;
+        }
+    });
+    for (uint64 i = 0; i < chunk.count; i++) {
+        if (!found[i]) {
+            absentRows.setIndex(absentCount++, i);
+        }
     }
 }
 
@@ -170,21 +207,52 @@ uint64 PartitionedPRLHashTable::scan(uint64 position, DataChunk& chunk, uint64 c
     return chunk.count;
 }
 
+void PartitionedPRLHashTable::combinePartition(PartitionedPRLHashTable& other, uint64 p) {
+    if (!other.partitions[p] || other.partitions[p]->getSize() == 0) {
+        return;
+    }
+    uint64 growth;
+    {
+        std::lock_guard<std::mutex> guard(partitionMutexes[p]);
+        PRLHashTable& table = partitionTable(p);
+        const uint64 before = table.getSize();
+        table.combine(*other.partitions[p]);
+        growth = table.getSize() - before;
+    }
+    size += growth;
+}
+
 void PartitionedPRLHashTable::combine(PartitionedPRLHashTable& other) {
     const uint64 shared = std::min(partitionCount, other.partitionCount);
-    for (uint64 p = 0; p < shared; p++) {
-        if (!other.partitions[p] || other.partitions[p]->getSize() == 0) {
-            continue;
+    const uint64 threads =
+        other.getSize() < PARALLEL_COMBINE_ROWS ? 1 : std::min<uint64>(shared, std::thread::hardware_concurrency());
+    if (threads <= 1) {
+        for (uint64 p = 0; p < shared; p++) {
+            combinePartition(other, p);
         }
-        uint64 growth;
-        {
-            std::lock_guard<std::mutex> guard(partitionMutexes[p]);
-            PRLHashTable& table = partitionTable(p);
-            const uint64 before = table.getSize();
-            table.combine(*other.partitions[p]);
-            growth = table.getSize() - before;
+        return;
+    }
+    // Equal rows share a partition in both tables, so partitions merge independently.
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> workers;
+    for (uint64 t = 0; t < threads; t++) {
+        workers.emplace_back([&, t] {
+            try {
+                for (uint64 p = t; p < shared; p += threads) {
+                    combinePartition(other, p);
+                }
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (auto& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
         }
-        size += growth;
     }
 }
 

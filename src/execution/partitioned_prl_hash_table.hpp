@@ -7,6 +7,7 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
+#include "core/selection_vector.hpp"
 #include "core/types.hpp"
 #include "execution/prl_hash_table.hpp"
 
@@ -14,7 +15,6 @@ namespace orvane {
 
 class BufferManager;
 class DataChunk;
-class SelectionVector;
 class Vector;
 
 // The set-semantics store of a predicate: each distinct row once, spread over a fixed number
@@ -42,6 +42,9 @@ public:
     // position newCount on (grouped by partition, ascending) and raises newCount by their number.
     void addChunk(DataChunk& chunk, uint64& newCount, SelectionVector& newRows);
     void addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount, SelectionVector* newRows);
+    // Lists the chunk positions of the rows not stored here, ascending, from index 0 of
+    // absentRows. Only reads: may overlap other lookups and scans, never an insert.
+    void selectAbsent(Vector& hashes, DataChunk& chunk, uint64& absentCount, SelectionVector& absentRows);
 
     // Appends up to count rows from global position on to the rows already in chunk;
     // returns the chunk's row count.
@@ -66,6 +69,21 @@ public:
                                PartitionedPRLHashTable& other);
 
 private:
+    // Below this many rows a combine runs on the calling thread: starting threads costs more.
+    static constexpr uint64 PARALLEL_COMBINE_ROWS = 65536;
+
+    void combinePartition(PartitionedPRLHashTable& other, uint64 p);
+    // The rows of a chunk grouped by partition, each group in row order: group p occupies
+    // entries starts[p] .. starts[p + 1] - 1 of rows.
+    struct PartitionRouting {
+        std::vector<uint64> starts;
+        SelectionVector rows;
+    };
+    PartitionRouting route(Vector& hashes, uint64 n) const;
+    // Calls visit(partition, rows of the chunk, their hashes, their chunk positions) for
+    // every partition that receives rows of the chunk, in ascending order.
+    template <class VisitPartition>
+    void forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit);
     uint64 partitionOf(uint64 hash) const { return (hash >> 1) >> (partitionShift - 1); }
     PRLHashTable& partitionTable(uint64 partition);
     std::vector<LogicalType> commonTypes(const std::vector<LogicalType>& otherTypes) const;

@@ -116,7 +116,10 @@ TEST(PredicateTablesDistinctTest, RowsNewToTheTableReachTheNextDeltaExactlyOnce)
             }
         }
         EXPECT_EQ(tables.getDeltaCount(), fresh.size());
+        // Rules reading the full table during the iteration see it as the iteration began.
+        EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(), all.size() - fresh.size());
         tables.mergeDelta();
+        EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(), all.size());
         tables.resetDeltaCount();
         EXPECT_EQ(distinctRows(tables), fresh);
         EXPECT_EQ(tables.getCount(), fresh.size());

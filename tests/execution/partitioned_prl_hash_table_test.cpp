@@ -281,3 +281,51 @@ TEST_F(PartitionedPRLHashTableTest, CombineAndCastKeepEveryRowOnce) {
 }
 
 } // namespace
+
+// Large enough for the merge to run partitions on several threads; lookups without insertion
+// report exactly the rows the model lacks.
+TEST_F(PartitionedPRLHashTableTest, LargeCombineAndAbsentRowsMatchASetModel) {
+    const uint64 seed = 5171;
+    SCOPED_TRACE("seed " + std::to_string(seed));
+    std::mt19937_64 random(seed);
+    PartitionedPRLHashTable left(buffers.bufferManager, keyRowTypes(), 8);
+    PartitionedPRLHashTable right(buffers.bufferManager, keyRowTypes(), 8);
+    std::set<KeyRow> leftModel;
+    std::set<KeyRow> model;
+    DataChunk chunk;
+    chunk.initialize(keyRowTypes());
+    for (auto* side : {&left, &right}) {
+        std::vector<KeyRow> rows(100000);
+        for (KeyRow& row : rows) {
+            row = randomKeyRow(random, 150000);
+            model.insert(row);
+            if (side == &left) {
+                leftModel.insert(row);
+            }
+        }
+        for (uint64 offset = 0; offset < rows.size(); offset += STANDARD_VECTOR_SIZE) {
+            const uint64 count = std::min<uint64>(STANDARD_VECTOR_SIZE, rows.size() - offset);
+            fillKeyChunk(chunk, rows, offset, count, random);
+            if (side == &right) {
+                Vector hashes(hashType());
+                PRLHashTable::hashChunk(chunk, hashes);
+                SelectionVector absent(STANDARD_VECTOR_SIZE);
+                uint64 absentCount = 0;
+                left.selectAbsent(hashes, chunk, absentCount, absent);
+                uint64 expected = 0;
+                for (uint64 i = 0; i < count; i++) {
+                    expected += leftModel.count(rows[offset + i]) == 0;
+                }
+                ASSERT_EQ(absentCount, expected);
+                for (uint64 k = 0; k < absentCount; k++) {
+                    ASSERT_EQ(leftModel.count(rows[offset + absent.getIndex(k)]), 0u);
+                }
+            }
+            side->addChunk(chunk);
+        }
+    }
+    left.combine(right);
+    EXPECT_EQ(left.getSize(), model.size());
+    const std::vector<KeyRow> scanned = scanAll(left, STANDARD_VECTOR_SIZE);
+    EXPECT_EQ(std::set<KeyRow>(scanned.begin(), scanned.end()), model);
+}
