@@ -11,7 +11,7 @@ namespace orvane {
 // Set semantics and the deltas of semi-naive evaluation.
 
 std::unique_ptr<PartitionedPRLHashTable> PredicateTables::newRowSet(const std::vector<LogicalType>& types) const {
-    return std::make_unique<PartitionedPRLHashTable>(bufferManager(), types, 4);
+    return std::make_unique<PartitionedPRLHashTable>(bufferManager(), types, 16);
 }
 
 PartitionedPRLHashTable& PredicateTables::distinctTableLocked() {

@@ -49,7 +49,7 @@ void PartitionedPRLHashTable::initialize(const std::vector<LogicalType>& columnT
 PRLHashTable& PartitionedPRLHashTable::partitionTable(uint64 partition) {
     if (!partitions[partition]) {
         partitions[partition] =
-            std::make_unique<PRLHashTable>(bufferManager, types, PRLHashTable::DEFAULT_CAPACITY, true);
+            std::make_unique<PRLHashTable>(bufferManager, types, PRLHashTable::PARTITION_CAPACITY, true);
     }
     return *partitions[partition];
 }
@@ -320,7 +320,7 @@ void PartitionedPRLHashTable::castAndCombine(BufferManager& bufferManager,
             continue;
         }
         if (!partition || partition->getTypes() != common) {
-            const uint64 capacity = partition ? partition->getCapacity() : PRLHashTable::DEFAULT_CAPACITY;
+            const uint64 capacity = partition ? partition->getCapacity() : PRLHashTable::PARTITION_CAPACITY;
             auto rebuilt = std::make_unique<PRLHashTable>(bufferManager, common, capacity, true);
             if (partition) {
                 insert(*partition, *rebuilt);

@@ -306,7 +306,7 @@ void PRLHashTable::partition(std::vector<std::unique_ptr<PRLHashTable>>& parts, 
     auto flush = [&](uint64 part) {
         PartBuffer& buffer = buffers[part];
         if (!parts[part]) {
-            parts[part] = std::make_unique<PRLHashTable>(bufferManager, types, DEFAULT_CAPACITY, true);
+            parts[part] = std::make_unique<PRLHashTable>(bufferManager, types, PARTITION_CAPACITY, true);
         }
         parts[part]->move(buffer.addresses, buffer.hashes, buffer.count);
         buffer.count = 0;
@@ -387,7 +387,7 @@ void PRLHashTable::resize(uint64 newCapacity) {
 
 void PRLHashTable::rebuildSlots(uint64 newCapacity, uint64 rowCount) {
     validateCapacity(newCapacity);
-    std::unique_ptr<BufferHandle> handle = bufferManager.allocate(std::max(newCapacity * sizeof(HTEntry64), BLOCK_SIZE));
+    std::unique_ptr<BufferHandle> handle = bufferManager.allocate(newCapacity * sizeof(HTEntry64));
     std::memset(handle->ptr(), 0, newCapacity * sizeof(HTEntry64));
     slotsHandle = std::move(handle);
     slots = reinterpret_cast<HTEntry64*>(slotsHandle->ptr());

@@ -32,9 +32,12 @@ class Vector;
 // read and may run in parallel with each other.
 class PRLHashTable {
 public:
-    // Bytes of every row block (and the least bytes of a slot array).
+    // Bytes of every row block.
     static constexpr uint64 BLOCK_SIZE = 262136;
     static constexpr uint64 DEFAULT_CAPACITY = 16384;
+    // The first slot count of one partition of a partitioned table: a set that is recreated
+    // every recursive iteration must start cheaply, and doubling catches up with big ones.
+    static constexpr uint64 PARTITION_CAPACITY = 1024;
     static constexpr uint64 MAXIMUM_CAPACITY = uint64(1) << 60;
 
     PRLHashTable(BufferManager& bufferManager, const std::vector<LogicalType>& types, uint64 capacity, bool flag);
