@@ -3,4 +3,4 @@
 set -euo pipefail
 root="$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)"
 "$root/scripts/setup.sh"
-"$root/build/src/orvane_version"
+"$root/build/src/orvlog" -i "$root/examples/closure.dl"

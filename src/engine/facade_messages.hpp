@@ -1,0 +1,13 @@
+#pragma once
+
+namespace orvane::facade_messages {
+
+// Texts of the engine facade and its driver, shared by code and tests.
+
+inline constexpr const char* APP_DESCRIPTION = "Orvane";
+inline constexpr const char* ZERO_THREADS = "the number of threads must be at least 1";
+inline constexpr const char* SQL_NOT_IMPLEMENTED = "SQL programs cannot be evaluated yet";
+// Prefix of the report of a failure that did not come through the error handler.
+inline constexpr const char* UNEXPECTED_ERROR = "Error: ";
+
+} // namespace orvane::facade_messages

@@ -1,0 +1,114 @@
+#include <string>
+#include <unordered_set>
+
+#include "engine/orvane_db.hpp"
+#include "engine/predicate_tables.hpp"
+#include "execution/physical_rule.hpp"
+#include "execution/scheduler.hpp"
+#include "planner/planner.hpp"
+#include "planner/statement_dependency.hpp"
+
+namespace orvane {
+
+namespace {
+
+// The tables of the distinct heads of the rules, in the order in which they first appear.
+std::vector<PredicateTables*> headTables(Schema& schema, std::vector<Rule>& rules) {
+    std::vector<PredicateTables*> tables;
+    std::unordered_set<Predicate*> seen;
+    for (Rule& rule : rules) {
+        Predicate* head = rule.getHead()[0].getPredicate();
+        if (seen.insert(head).second) {
+            tables.push_back(schema.getPredicateTable(head).get());
+        }
+    }
+    return tables;
+}
+
+} // namespace
+
+void OrvaneDB::processProgram(std::vector<Rule>& rules, Scheduler& scheduler) {
+    // Ordering refuses every program it cannot evaluate before the first bucket runs.
+    StatementDependency dependency(std::move(rules));
+    std::vector<RulesBucket> buckets = dependency.orderRules();
+    for (RulesBucket& bucket : buckets) {
+        processBucketRules(bucket, scheduler);
+    }
+}
+
+void OrvaneDB::processBucketRules(RulesBucket& bucket, Scheduler& scheduler) {
+    // Every head of a recursive rule has set semantics before anything of the bucket runs:
+    // the semi-naive deltas are the rows new to its distinct table.
+    for (PredicateTables* table : headTables(*schema, bucket.recursiveRules)) {
+        table->setRecursive(true);
+        table->getPredicate()->setDistinct();
+    }
+    try {
+        processExit(bucket, scheduler);
+        processRecursive(bucket, scheduler);
+    } catch (...) {
+        // A head left recursive would show later evaluations only its last delta.
+        endRecursion(bucket);
+        scheduler.clearThreadContexts();
+        throw;
+    }
+    scheduler.clearThreadContexts();
+}
+
+void OrvaneDB::processExit(RulesBucket& bucket, Scheduler& scheduler) {
+    Planner planner(this, false);
+    std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(bucket.exitRules);
+    scheduler.scheduleRules(physicalRules);
+    if (printProfiling) {
+        appendProfiles("Rule: ", physicalRules, scheduler);
+    }
+}
+
+void OrvaneDB::processRecursive(RulesBucket& bucket, Scheduler& scheduler) {
+    std::vector<Rule>& recursiveRules = bucket.recursiveRules;
+    if (recursiveRules.empty()) {
+        return;
+    }
+    const std::vector<PredicateTables*> heads = headTables(*schema, recursiveRules);
+    for (uint64 iteration = 0;; iteration++) {
+        // Planning rewrites its rules in place: each iteration plans fresh clones.
+        std::vector<Rule> clones;
+        clones.reserve(recursiveRules.size());
+        for (const Rule& rule : recursiveRules) {
+            clones.push_back(rule.clone());
+        }
+        Planner planner(this, true);
+        std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(clones);
+        scheduler.scheduleRules(physicalRules);
+        if (printProfiling) {
+            appendProfiles("Rule (iter " + std::to_string(iteration) + "): ", physicalRules, scheduler);
+        }
+        uint64 newRows = 0;
+        for (PredicateTables* head : heads) {
+            head->mergeDelta();
+            newRows += head->getDeltaCount();
+            head->resetDeltaCount();
+        }
+        if (newRows == 0) {
+            break;
+        }
+    }
+    endRecursion(bucket);
+}
+
+void OrvaneDB::endRecursion(RulesBucket& bucket) {
+    for (PredicateTables* table : headTables(*schema, bucket.recursiveRules)) {
+        table->setRecursive(false);
+        table->releaseDeltas();
+    }
+}
+
+void OrvaneDB::appendProfiles(const std::string& heading, const std::vector<std::shared_ptr<PhysicalRule>>& rules,
+                              Scheduler& scheduler) {
+    const PhysicalAtomProfiler& profile = scheduler.getAtomProfiler();
+    for (const auto& rule : rules) {
+        profilingText += heading + rule->toString() + "\n" + profile.toString(rule->getPhysicalAtoms()) + "\n";
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,66 @@
+#pragma once
+
+#include <sys/wait.h>
+
+#include <algorithm>
+#include <cstdlib>
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "scratch_directory.hpp"
+
+namespace orvane::driver_test {
+
+// What one run of the driver executable printed and returned.
+struct DriverResult {
+    int exitCode = -1;
+    std::string out;
+    std::string err;
+
+    std::vector<std::string> outLines() const { return linesOf(out); }
+    std::vector<std::string> sortedOutLines() const {
+        std::vector<std::string> lines = outLines();
+        std::sort(lines.begin(), lines.end());
+        return lines;
+    }
+    std::vector<std::string> errLines() const { return linesOf(err); }
+    bool errHasLine(const std::string& line) const {
+        const std::vector<std::string> lines = errLines();
+        return std::find(lines.begin(), lines.end(), line) != lines.end();
+    }
+
+    static std::vector<std::string> linesOf(const std::string& text) {
+        std::vector<std::string> lines;
+        std::istringstream stream(text);
+        for (std::string line; std::getline(stream, line);) {
+            lines.push_back(line);
+        }
+        return lines;
+    }
+};
+
+inline std::string readWhole(const std::string& path) {
+    std::ifstream file(path, std::ios::binary);
+    std::ostringstream text;
+    text << file.rdbuf();
+    return text.str();
+}
+
+// Writes the program into a fresh directory and runs the driver there on it, so the log file
+// and the temporary block directory of every run stay apart.
+inline DriverResult runDriver(const std::string& program, const std::string& flags) {
+    ScratchDirectory scratch;
+    std::ofstream(scratch / "program.dl") << program;
+    const std::string command =
+        "cd '" + scratch.path() + "' && '" + ORVLOG_PATH + "' -i program.dl " + flags + " > out.txt 2> err.txt";
+    const int status = std::system(command.c_str());
+    DriverResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readWhole(scratch / "out.txt");
+    result.err = readWhole(scratch / "err.txt");
+    return result;
+}
+
+} // namespace orvane::driver_test

@@ -1,0 +1,191 @@
+#include <gtest/gtest.h>
+
+#include <memory>
+#include <string>
+#include <thread>
+#include <vector>
+
+#include "core/logger.hpp"
+#include "engine/catalog.hpp"
+#include "engine/facade_messages.hpp"
+#include "engine/orvane_db.hpp"
+#include "engine/predicate_tables.hpp"
+#include "parser/parser_messages.hpp"
+#include "planner/planner_messages.hpp"
+#include "raised_error.hpp"
+#include "scratch_directory.hpp"
+
+namespace orvane {
+namespace {
+
+std::unique_ptr<OrvaneDB> makeEngine() { return std::make_unique<OrvaneDB>(std::make_unique<Schema>("facade")); }
+
+uint64 rowCount(OrvaneDB& db, const char* name, uint32 arity) {
+    Predicate* predicate = db.getSchema()->createPredicate(&db, name, arity);
+    PredicateTables& table = *db.getSchema()->getPredicateTable(predicate);
+    table.initializeChunks();
+    return table.getCount();
+}
+
+// parseArgs over a list of texts; argv[0] is the program name.
+int parseArgs(OrvaneDB& db, std::vector<std::string> arguments) {
+    arguments.insert(arguments.begin(), "orvlog");
+    std::vector<char*> argv;
+    for (std::string& argument : arguments) {
+        argv.push_back(argument.data());
+    }
+    return db.parseArgs(static_cast<int>(argv.size()), argv.data());
+}
+
+class OrvaneDBArgsTest : public ::testing::Test {
+protected:
+    void TearDown() override { close_logger(); }
+    ScratchDirectory scratch;
+};
+
+TEST_F(OrvaneDBArgsTest, EveryFlagReachesItsField) {
+    auto db = makeEngine();
+    ASSERT_EQ(parseArgs(*db, {"-l", scratch / "run.log", "--print-program", "-i", "a.dl", "b.dl", "-t", "3", "-a",
+                              "-r", "-d"}),
+              0);
+    EXPECT_EQ(db->logFile, scratch / "run.log");
+    EXPECT_TRUE(db->ClientContext::printProgram);
+    EXPECT_EQ(db->inputFiles, (std::vector<std::string>{"a.dl", "b.dl"}));
+    EXPECT_EQ(db->threads, 3u);
+    EXPECT_TRUE(db->printAll);
+    EXPECT_TRUE(db->printProfiling);
+    EXPECT_TRUE(db->distinct);
+    EXPECT_FALSE(db->printLog);
+    EXPECT_FALSE(db->helpRequested());
+
+    // A second call resets the log file and the thread count and keeps what is not given.
+    ASSERT_EQ(parseArgs(*db, {"--log-file", scratch / "second.log"}), 0);
+    EXPECT_EQ(db->threads, std::max<uint64>(std::thread::hardware_concurrency(), 1));
+    EXPECT_TRUE(db->printAll);
+    EXPECT_EQ(db->inputFiles.size(), 2u);
+    ASSERT_EQ(parseArgs(*db, {"-i", scratch / "c.dl"}), 0);
+    EXPECT_EQ(db->logFile, "ovdb.log");
+}
+
+TEST_F(OrvaneDBArgsTest, HelpIsPrintedAndReturnsZero) {
+    auto db = makeEngine();
+    testing::internal::CaptureStdout();
+    const int code = parseArgs(*db, {"-h"});
+    const std::string help = testing::internal::GetCapturedStdout();
+    EXPECT_EQ(code, 0);
+    EXPECT_TRUE(db->helpRequested());
+    for (const char* text : {"Orvane", "--print-program", "--input-files", "UINT", "Set distinct all the predicates"}) {
+        EXPECT_NE(help.find(text), std::string::npos) << text;
+    }
+}
+
+TEST_F(OrvaneDBArgsTest, RefusedArgumentsReturnTheParserExitCode) {
+    struct Case {
+        std::vector<std::string> arguments;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {{"--no-such-flag"}, "--no-such-flag"},
+        {{"-t", "0"}, facade_messages::ZERO_THREADS},
+        {{"-t", "many"}, "many"},
+        {{"-i"}, "input-files"},
+    };
+    for (const Case& c : cases) {
+        auto db = makeEngine();
+        testing::internal::CaptureStderr();
+        const int code = parseArgs(*db, c.arguments);
+        const std::string error = testing::internal::GetCapturedStderr();
+        EXPECT_NE(code, 0) << c.arguments[0];
+        EXPECT_NE(error.find(c.message), std::string::npos) << error;
+    }
+}
+
+TEST(OrvaneDBTest, ExplainListsTheRulesAndEvaluatesNothing) {
+    auto db = makeEngine();
+    const std::string text = db->explainFromInputString("e(1,2). p(X,Y) :- e(X,Y). q(X) :- p(X,_), X > 0.");
+    EXPECT_EQ(text, "p(X,Y) :- e(X,Y).\nq(X) :- p(X,_),X > 0.\n");
+    EXPECT_EQ(rowCount(*db, "e", 2), 1u);
+    EXPECT_EQ(rowCount(*db, "p", 2), 0u);
+}
+
+TEST(OrvaneDBTest, PrintProgramPrintsTheRulesInsteadOfEvaluating) {
+    auto db = makeEngine();
+    db->ClientContext::printProgram = true;
+    testing::internal::CaptureStdout();
+    db->runFromInputString("e(1,2). p(X,Y) :- e(X,Y). p(X,Z) :- p(X,Y), e(Y,Z).");
+    EXPECT_EQ(testing::internal::GetCapturedStdout(), "p(X,Y) :- e(X,Y).\np(X,Z) :- p(X,Y),e(Y,Z).\n");
+    EXPECT_EQ(rowCount(*db, "p", 2), 0u);
+}
+
+TEST(OrvaneDBTest, RecursiveResultsStayInTheSchema) {
+    auto db = makeEngine();
+    db->threads = 4;
+    db->runFromInputString("e(1,2). e(2,3). e(3,1). e(3,4). p(X,Y) :- e(X,Y). p(X,Z) :- p(X,Y), p(Y,Z).");
+    // Nodes 1, 2 and 3 reach 1, 2, 3 and 4.
+    EXPECT_EQ(rowCount(*db, "p", 2), 12u);
+    // A later call over the same engine sees every row, not the last delta.
+    db->runFromInputString("c(N) :- p(1,N).");
+    EXPECT_EQ(rowCount(*db, "c", 1), 4u);
+}
+
+TEST(OrvaneDBTest, RefusedProgramsRaiseBeforeAnyRuleRuns) {
+    struct Case {
+        const char* program;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"e(1). p(X) :- e(X)", parser_messages::ABORT_PARSER_ERRORS},
+        {"e(1). p(X) :- e(Y).", parser_messages::ABORT_UNSAFE_RULE},
+        {"e(1). p(X) :- e(X). :- p(X).", planner_messages::CONSTRAINTS},
+        {"e(1). p(X) :- e(X). a(X) | b(X) :- p(X).", parser_messages::ABORT_UNSAFE_RULE},
+        {"e(1). p(X) :- e(X). a(X) :- p(X), not b(X). b(X) :- p(X), not a(X).", planner_messages::UNSTRATIFIED},
+        {"%@sql SELECT a FROM e", facade_messages::SQL_NOT_IMPLEMENTED},
+    };
+    for (const Case& c : cases) {
+        auto db = makeEngine();
+        testing::internal::CaptureStderr();
+        const RaisedError error = raisedError([&] { db->runFromInputString(c.program); });
+        testing::internal::GetCapturedStderr();
+        EXPECT_NE(error.code, 0) << c.program;
+        EXPECT_EQ(error.message.substr(0, c.message.size()), c.message) << c.program;
+        EXPECT_EQ(rowCount(*db, "p", 1), 0u) << c.program;
+    }
+}
+
+TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
+    auto db = makeEngine();
+    db->threads = 4;
+    // Comparing a string column with a number fails inside a filter on a worker thread, here
+    // in the recursive rule of the stratum.
+    testing::internal::CaptureStderr();
+    const RaisedError error = raisedError([&] {
+        db->runFromInputString("w(a). e(a,b). r(X) :- w(X). r(Y) :- r(X), e(X,Y), Y > 2.");
+    });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error.code, NotImplementedException::CODE);
+    EXPECT_EQ(error.message, "Unimplemented type for select operation!");
+    Predicate* r = db->getSchema()->createPredicate(db.get(), "r", 1);
+    EXPECT_FALSE(db->getSchema()->getPredicateTable(r)->isRecursive());
+    EXPECT_EQ(rowCount(*db, "r", 1), 1u);
+
+    db->runFromInputString("c(X) :- e(X,_).");
+    EXPECT_EQ(rowCount(*db, "c", 1), 1u);
+}
+
+TEST(OrvaneDBTest, AnEngineWithoutItsOwnSchemaDropsTheCatalog) {
+    Schema* before = nullptr;
+    {
+        OrvaneDB db(nullptr);
+        before = db.getSchema();
+        EXPECT_EQ(before, Catalog::instance().getDefaultSchema());
+        db.runFromInputString("e(1). p(X) :- e(X).");
+        EXPECT_EQ(rowCount(db, "p", 1), 1u);
+    }
+    ClientContext context;
+    Predicate* p = context.schema->createPredicate(&context, "p", 1);
+    EXPECT_EQ(context.schema->getPredicateTable(p)->getCount(), 0u);
+    Catalog::dropCatalog();
+}
+
+} // namespace
+} // namespace orvane
