@@ -3,16 +3,41 @@
 #include <algorithm>
 
 #include "engine/predicate_tables.hpp"
+#include "execution/partitioned_prl_hash_table.hpp"
 #include "execution/thread_context.hpp"
 
 namespace orvane {
 
 PhysicalChunkScan::PhysicalChunkScan(const std::vector<LogicalType>& types, std::vector<uint64>& projectedColumns,
-                                     std::vector<uint64>& selectedColumns, PredicateTables* tables)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables) {}
+                                     std::vector<uint64>& selectedColumns, PredicateTables* tables,
+                                     ScanRows rows)
+    : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables), rows(rows) {}
 
 bool PhysicalChunkScan::isDistinct() const {
     return tables->getPredicate()->isDistinct();
+}
+
+bool PhysicalChunkScan::readsDelta() const {
+    return rows == ScanRows::DELTA && tables->isRecursive();
+}
+
+uint64 PhysicalChunkScan::rowCount() const {
+    if (!isDistinct() || readsDelta() || !tables->isRecursive()) {
+        return tables->getCount();
+    }
+    tables->initializeChunks();
+    return tables->getPartitionedPRLHashTable()->getSize();
+}
+
+DataChunk PhysicalChunkScan::readDistinct(uint64 offset, uint64 count) const {
+    if (readsDelta() || !tables->isRecursive()) {
+        return tables->getChunkFromDistinct(offset, count);
+    }
+    PartitionedPRLHashTable& full = *tables->getPartitionedPRLHashTable();
+    DataChunk chunk;
+    chunk.initialize(full.getTypes());
+    full.scan(offset, chunk, count);
+    return chunk;
 }
 
 bool PhysicalChunkScan::claimMorsel(ChunkScanState& local, GlobalChunkScanState& global) const {
@@ -23,7 +48,7 @@ bool PhysicalChunkScan::claimMorsel(ChunkScanState& local, GlobalChunkScanState&
         for (uint64 i = 0; i < chunks.chunkCount(); i++) {
             global.chunkRows.push_back(chunks.getChunk(i).count);
         }
-        global.total = global.tables->getCount();
+        global.total = rowCount();
         global.initialized = true;
     }
     if (isDistinct()) {
@@ -54,10 +79,10 @@ AtomResult PhysicalChunkScan::getData(ThreadContext& thread, DataChunk& output, 
     }
     if (isDistinct()) {
         const uint64 wanted = std::min<uint64>(STANDARD_VECTOR_SIZE, local.last - local.next + 1);
-        DataChunk rows = tables->getChunkFromDistinct(local.next, wanted);
-        local.next += rows.count;
-        output.reference(rows, selectedColumns);
-        if (rows.count == 0) {
+        DataChunk read = readDistinct(local.next, wanted);
+        local.next += read.count;
+        output.reference(read, selectedColumns);
+        if (read.count == 0) {
             // The table shrank under the morsel: nothing further can be read from it.
             local.next = local.last + 1;
         }
@@ -70,11 +95,11 @@ AtomResult PhysicalChunkScan::getData(ThreadContext& thread, DataChunk& output, 
 }
 
 uint64 PhysicalChunkScan::getMaxThreads() const {
-    return tables->getCount() / MORSEL_ROWS + 1;
+    return rowCount() / MORSEL_ROWS + 1;
 }
 
 std::string PhysicalChunkScan::toString() const {
-    std::string text = getName() + " (" + tables->getPredicate()->toString() + "; ";
+    std::string text = getName() + " (" + tables->getPredicate()->toString() + (rows == ScanRows::DELTA ? " DELTA" : "") + "; ";
     for (uint64 column : projectedColumns) {
         text += std::to_string(column) + ", ";
     }

@@ -10,6 +10,12 @@ namespace orvane {
 
 class PredicateTables;
 
+// Which rows of a distinct predicate a scan reads. While a predicate is iterated recursively
+// its rows are split into the delta (the rows new in the last iteration) and the full table;
+// a semi-naive rule reads one atom's delta and the full table of the others. Outside
+// recursion both read the whole table, and a bag predicate is always read whole.
+enum class ScanRows : uint8 { FULL = 0, DELTA = 1 };
+
 // A task's position in its morsel: stored chunk indices, or row positions of a distinct
 // predicate. A task claims one morsel and is exhausted when it is used up.
 struct ChunkScanState : PhysicalAtomState {
@@ -32,12 +38,13 @@ struct GlobalChunkScanState : GlobalPhysicalAtomState {
 };
 
 // The source reading a stored predicate: its stored chunks by reference, or the rows of its
-// distinct table (its delta table while it is iterated recursively), in morsels of about
-// MORSEL_ROWS rows, one per task.
+// distinct table (or of its delta table, when asked for and the predicate is iterated
+// recursively), in morsels of about MORSEL_ROWS rows, one per task.
 class PhysicalChunkScan : public PhysicalAtom {
 public:
     PhysicalChunkScan(const std::vector<LogicalType>& types, std::vector<uint64>& projectedColumns,
-                      std::vector<uint64>& selectedColumns, PredicateTables* tables);
+                      std::vector<uint64>& selectedColumns, PredicateTables* tables,
+                      ScanRows rows = ScanRows::FULL);
 
     AtomResult getData(ThreadContext& thread, DataChunk& output, PhysicalAtomState& state,
                        GlobalPhysicalAtomState& global) const override;
@@ -52,8 +59,13 @@ private:
     // Sets the local bounds to the next morsel; false when none is left.
     bool claimMorsel(ChunkScanState& local, GlobalChunkScanState& global) const;
     bool isDistinct() const;
+    bool readsDelta() const;
+    // The rows the scan reads now.
+    uint64 rowCount() const;
+    DataChunk readDistinct(uint64 offset, uint64 count) const;
 
     PredicateTables* tables;
+    ScanRows rows;
 };
 
 } // namespace orvane

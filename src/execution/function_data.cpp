@@ -1,0 +1,14 @@
+#include "execution/function_data.hpp"
+
+#include "core/error_handler.hpp"
+#include "execution/pred_function_messages.hpp"
+
+namespace orvane {
+
+std::unique_ptr<FunctionData> FunctionData::copy() {
+    ErrorHandler::errorNotImplemented(pred_function_messages::UNIMPLEMENTED_COPY);
+}
+
+bool FunctionData::equals(const FunctionData& other) { return true; }
+
+} // namespace orvane

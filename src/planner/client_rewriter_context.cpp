@@ -1,0 +1,22 @@
+#include "planner/client_rewriter_context.hpp"
+
+#include "engine/client_context.hpp"
+#include "engine/predicate_tables.hpp"
+#include "functions/table_function_roles.hpp"
+
+namespace orvane {
+
+Predicate* ClientRewriterContext::getOneRowPredicate() {
+    return context_.schema->getFASOPredicate();
+}
+
+bool ClientRewriterContext::holdsRows(Predicate* predicate) {
+    return context_.schema->getPredicateTable(predicate)->getCount() > 0;
+}
+
+TableFunctionRoles ClientRewriterContext::getTableFunctionRoles(const std::string& name,
+                                                                const std::vector<LogicalType>& inputTypes) {
+    return orvane::getTableFunctionRoles(context_.functionRegister, name, inputTypes);
+}
+
+} // namespace orvane

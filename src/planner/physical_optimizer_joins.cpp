@@ -1,0 +1,180 @@
+#include <algorithm>
+#include <numeric>
+
+#include "core/logger.hpp"
+#include "engine/client_context.hpp"
+#include "engine/predicate_tables.hpp"
+#include "execution/physical_chunk_scan.hpp"
+#include "execution/physical_cross_product.hpp"
+#include "execution/physical_row_layout_hash_join.hpp"
+#include "execution/physical_rule.hpp"
+#include "execution/row_layout_join_hash_table.hpp"
+#include "planner/optimizer_messages.hpp"
+#include "planner/physical_optimizer.hpp"
+
+// Join selection for the classical atoms after the first one, and the build rules of the
+// join tables.
+
+namespace orvane {
+
+namespace {
+
+// The slot capacity a fresh join table starts with.
+constexpr uint64 JOIN_TABLE_CAPACITY = 16384;
+
+bool isNamedVariable(const Term& term) {
+    return term.getType() == TermType::VARIABLE && !term.isAnonymous();
+}
+
+const std::string& variableName(const Term& term) {
+    return term.getValue().getValueUnsafe<std::string>();
+}
+
+} // namespace
+
+PhysicalOptimizer::JoinPlan PhysicalOptimizer::planJoin(const std::unordered_set<std::string>& boundVariables,
+                                                        uint64 index, Rule& rule) {
+    auto& body = rule.getBody();
+    Atom& atom = body[index];
+    PredicateTables& tables = tablesOf(atom.getPredicate());
+    JoinPlan plan;
+    plan.outputColumns = atomColumns[index];
+    plan.positions = atomPositions[index];
+
+    std::unordered_map<std::string, uint64> termPositions;
+    const auto& terms = atom.getTerms();
+    for (uint64 i = 0; i < terms.size(); i++) {
+        if (!isNamedVariable(terms[i])) {
+            continue;
+        }
+        const std::string& name = variableName(terms[i]);
+        termPositions[name] = i;
+        if (boundVariables.count(name) == 0) {
+            continue;
+        }
+        plan.keys.push_back(i);
+        plan.probeColumns.push_back(columnIndex.at(name));
+        auto first = std::find(plan.positions.begin(), plan.positions.end(), i);
+        if (first != plan.positions.end()) {
+            plan.outputColumns.erase(plan.outputColumns.begin() + (first - plan.positions.begin()));
+            plan.positions.erase(std::remove(plan.positions.begin(), plan.positions.end(), i), plan.positions.end());
+        }
+    }
+
+    // An equality right behind the atom between one of its variables and a value bound
+    // before it joins on that value too. A negation is not extended this way: the comparison
+    // filters the rows the negation lets pass, it does not narrow the negated atom.
+    for (uint64 j = index + 1; !atom.isNegative() && j < body.size() && body[j].getType() == AtomType::BUILTIN; j++) {
+        Atom& builtin = body[j];
+        if (builtin.isOrBuiltin() || builtin.getBinop() != Binop::EQUAL) {
+            continue;
+        }
+        const Term& left = builtin.getTerms()[0];
+        const Term& right = builtin.getTerms()[1];
+        if (!isNamedVariable(left) || !isNamedVariable(right)) {
+            continue;
+        }
+        const bool leftIsAtoms = termPositions.count(variableName(left)) != 0;
+        const bool rightIsAtoms = termPositions.count(variableName(right)) != 0;
+        if (leftIsAtoms == rightIsAtoms) {
+            continue;
+        }
+        const std::string& probe = variableName(leftIsAtoms ? right : left);
+        const std::string& build = variableName(leftIsAtoms ? left : right);
+        // The other side must hold its value when the atom is joined, not only later.
+        if (boundVariables.count(probe) == 0) {
+            continue;
+        }
+        plan.keys.push_back(termPositions.at(build));
+        plan.probeColumns.push_back(columnIndex.at(probe));
+        consumedAtoms[j] = true;
+    }
+
+    plan.payloads = plan.positions;
+    if (atom.isNegative() && tables.getCount() == 0) {
+        return plan;
+    }
+    if (plan.keys.empty()) {
+        if (atom.isNegative()) {
+            plan.kind = JoinPlan::Kind::EXISTS_TEST;
+            return plan;
+        }
+        plan.kind = JoinPlan::Kind::CROSS_PRODUCT;
+        return plan;
+    }
+    plan.kind = JoinPlan::Kind::HASH_JOIN;
+    return plan;
+}
+
+void PhysicalOptimizer::generatePhysicalJoin(JoinPlan& plan, uint64 index, Rule& rule,
+                                             std::vector<std::unique_ptr<PhysicalAtom>>& operators,
+                                             BuiltRules& buildRules, uint64& priority) {
+    Atom& atom = rule.getBody()[index];
+    PredicateTables* tables = &tablesOf(atom.getPredicate());
+    switch (plan.kind) {
+    case JoinPlan::Kind::NONE: return;
+    case JoinPlan::Kind::CROSS_PRODUCT:
+        operators.push_back(
+            std::make_unique<PhysicalCrossProduct>(columnTypes, plan.outputColumns, plan.positions, tables));
+        return;
+    case JoinPlan::Kind::EXISTS_TEST:
+        operators.push_back(std::make_unique<PhysicalRowLayoutHashJoin>(
+            &context, columnTypes, plan.outputColumns, plan.positions, tables, std::vector<uint64>{},
+            std::vector<uint64>{}, std::vector<uint64>{}, true));
+        return;
+    case JoinPlan::Kind::HASH_JOIN: break;
+    }
+    Predicate* predicate = tables->getPredicate();
+    const bool builtHere = isRowLayoutHTRuleHTCreated(predicate, plan.keys, plan.payloads);
+    if (!builtHere && (tables->isRecursive() || !tables->existJoinRLHashTable(plan.keys, plan.payloads))) {
+        generateJoinRLHTBuildRules(tables, plan.keys, plan.payloads, buildRules, priority);
+    } else if (builtHere) {
+        priority = std::max<uint64>(priority, 1);
+    }
+    operators.push_back(std::make_unique<PhysicalRowLayoutHashJoin>(
+        &context, columnTypes, plan.outputColumns, plan.positions, tables, plan.keys, plan.payloads,
+        plan.probeColumns, atom.isNegative()));
+}
+
+bool PhysicalOptimizer::isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,
+                                                   const std::vector<uint64>& payloads) {
+    for (RowLayoutJoinHashTable* table : builtJoinTables[predicate]) {
+        if (table->checkKeysAndPayloads(keys, payloads)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+void PhysicalOptimizer::generateJoinRLHTBuildRules(PredicateTables* tables, std::vector<uint64>& keys,
+                                                   std::vector<uint64>& payloads, BuiltRules& buildRules,
+                                                   uint64& priority) {
+    const std::vector<LogicalType> types = tables->getTypes();
+    std::unique_ptr<RowLayoutJoinHashTable>& table = tables->getJoinRLHashTable(keys, payloads);
+    if (tables->isRecursive()) {
+        // The rows of an iterated predicate grow with every iteration: its join table is
+        // rebuilt from the full table rather than served from an earlier iteration.
+        table = std::make_unique<RowLayoutJoinHashTable>(*context.bufferManager, types, keys, payloads,
+                                                         JOIN_TABLE_CAPACITY, true);
+    } else if (!table->checksTypes(types)) {
+        log_message("WARNING", optimizer_messages::CASTING_JOIN_WARNING, tables->getPredicate()->getName());
+        RowLayoutJoinHashTable::cast(*context.bufferManager, table, types);
+    }
+    builtJoinTables[tables->getPredicate()].push_back(table.get());
+
+    std::vector<uint64> all(tables->getPredicate()->getArity());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<uint64> scanProjected = all;
+    std::vector<uint64> scanSelected = all;
+    std::unique_ptr<PhysicalAtom> source =
+        std::make_unique<PhysicalChunkScan>(types, scanProjected, scanSelected, tables, ScanRows::FULL);
+    std::vector<uint64> sinkProjected = all;
+    std::vector<uint64> sinkSelected = all;
+    std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalRowLayoutHashJoin>(
+        &context, types, sinkProjected, sinkSelected, tables, keys, payloads, PhysicalHashType::BUILD_SINK);
+    std::vector<std::unique_ptr<PhysicalAtom>> noOperators;
+    buildRules.push_back(std::make_shared<PhysicalRule>(source, sink, noOperators, 0));
+    priority = std::max<uint64>(priority, 1);
+}
+
+} // namespace orvane
