@@ -1,0 +1,15 @@
+#pragma once
+
+#include "core/numeric_types.hpp"
+#include "reference_datalog.hpp"
+
+namespace orvane::driver_test {
+
+// A random safe, stratified program over small random graphs: the binary fact predicates "e"
+// and "f" (edges over 5 to 12 nodes), the unary "v" (every node) and "m" (some nodes), and
+// two to four strata that each define new predicates from earlier ones by joins, linear,
+// non-linear and mutual recursion, negation, comparisons, additions and constants. The same
+// seed gives the same program; 20 consecutive seeds start with every rule shape once.
+RefProgram randomProgram(uint64 seed);
+
+} // namespace orvane::driver_test
