@@ -66,4 +66,20 @@ DataChunk PhysicalAtom::projectColumns(DataChunk& input) const {
     return result;
 }
 
+std::string PhysicalAtom::columnsText() const {
+    std::string text;
+    for (uint64 column : projectedColumns) {
+        text += std::to_string(column) + ", ";
+    }
+    text += "; ";
+    for (uint64 column : selectedColumns) {
+        text += std::to_string(column) + ", ";
+    }
+    text += "; ";
+    for (const LogicalType& type : projectedTypes) {
+        text += type.toString() + ", ";
+    }
+    return text;
+}
+
 } // namespace orvane

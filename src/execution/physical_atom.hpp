@@ -69,6 +69,10 @@ public:
     DataChunk projectColumns(DataChunk& input) const;
 
 protected:
+    // "p, p, ; s, s, ; T, T, ": the projected and selected columns and the projected types, as
+    // every operator's text form lists them.
+    std::string columnsText() const;
+
     // Of the chunks the atom produces (source, operator) or receives (sink).
     std::vector<LogicalType> types;
     std::vector<uint64> selectedColumns;

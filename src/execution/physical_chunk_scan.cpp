@@ -100,18 +100,7 @@ uint64 PhysicalChunkScan::getMaxThreads() const {
 
 std::string PhysicalChunkScan::toString() const {
     std::string text = getName() + " (" + tables->getPredicate()->toString() + (rows == ScanRows::DELTA ? " DELTA" : "") + "; ";
-    for (uint64 column : projectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (uint64 column : selectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
-    return text + ")";
+    return text + columnsText() + ")";
 }
 
 std::unique_ptr<PhysicalAtomState> PhysicalChunkScan::getState() const {

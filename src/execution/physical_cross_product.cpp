@@ -77,18 +77,7 @@ AtomResult PhysicalCrossProduct::execute(ThreadContext& thread, DataChunk& input
 
 std::string PhysicalCrossProduct::toString() const {
     std::string text = getName() + " (" + tables->getPredicate()->toString() + "; ";
-    for (uint64 column : projectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (uint64 column : selectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
-    return text + ")";
+    return text + columnsText() + ")";
 }
 
 std::unique_ptr<PhysicalAtomState> PhysicalCrossProduct::getState() const {

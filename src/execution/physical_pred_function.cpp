@@ -115,18 +115,7 @@ void PhysicalPredFunction::finalize(ThreadContext& thread, GlobalPhysicalAtomSta
 
 std::string PhysicalPredFunction::toString() const {
     std::string text = getName() + " (" + predFunction->name + "; ";
-    for (uint64 column : projectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (uint64 column : selectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
-    return text + ")";
+    return text + columnsText() + ")";
 }
 
 } // namespace orvane
