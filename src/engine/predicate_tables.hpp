@@ -90,7 +90,12 @@ public:
     // Starts the deltas of a recursive stratum once (delta = every row, empty next delta);
     // later calls in the stratum only reset the delta count.
     void initializeDelta();
-    // The next delta becomes the delta.
+    // Tells the sinks of the current iteration that one of its rules reads the full table:
+    // new rows then wait in the next delta until mergeDelta, so that reader sees the table as
+    // the iteration began. Without such a reader new rows go straight into the full table.
+    // Called while planning, before the iteration's rules run.
+    void markReadInFull() { readInFull_ = true; }
+    // The next delta becomes the delta (its rows join the full table first if they waited).
     void mergeDelta();
     // Ends the stratum's deltas: the count goes to 0 and both delta tables are released.
     void releaseDeltas();
@@ -173,6 +178,7 @@ private:
     ClientContext* context_;
     std::unique_ptr<PartitionedPRLHashTable> deltaTable_;
     std::unique_ptr<PartitionedPRLHashTable> nextDeltaTable_;
+    bool readInFull_ = false;
     std::atomic<uint64> deltaCount_ = 0;
     bool recursive_ = false;
     std::atomic<uint64> rowVersion_ = 0;

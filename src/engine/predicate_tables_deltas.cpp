@@ -50,25 +50,31 @@ void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
         }
         return;
     }
-    // While the predicate is iterated its full table stays as the iteration began, so that rules
-    // reading it in full see one consistent set; new rows wait in the next delta until
-    // mergeDelta.
     Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
     PRLHashTable::hashChunk(chunk, hashes);
-    SelectionVector absentRows(chunk.count);
-    uint64 absentCount = 0;
-    distinct->selectAbsent(hashes, chunk, absentCount, absentRows);
-    if (absentCount == 0) {
+    SelectionVector newRows(chunk.count);
+    uint64 newCount = 0;
+    if (readInFull_) {
+        distinct->selectAbsent(hashes, chunk, newCount, newRows);
+    } else {
+        distinct->addChunkInternal(hashes, chunk, newCount, &newRows);
+    }
+    if (newCount == 0) {
         return;
     }
-    DataChunk absent;
-    absent.initAndReference(chunk);
-    absent.slice(absentRows, absentCount);
-    Vector absentHashes(hashes);
-    absentHashes.slice(absentRows, absentCount);
-    uint64 newCount = 0;
-    nextDeltaTable_->addChunkInternal(absentHashes, absent, newCount, nullptr);
-    deltaCount_.fetch_add(newCount);
+    DataChunk fresh;
+    fresh.initAndReference(chunk);
+    fresh.slice(newRows, newCount);
+    Vector freshHashes(hashes);
+    freshHashes.slice(newRows, newCount);
+    // Rows new to the full table are new here too, except when they wait for mergeDelta: then
+    // several threads may bring the same row, and the next delta counts it once.
+    uint64 added = 0;
+    nextDeltaTable_->addChunkInternal(freshHashes, fresh, added, nullptr);
+    deltaCount_.fetch_add(added);
+    if (!readInFull_) {
+        bumpRowVersion();
+    }
 }
 
 DataChunk PredicateTables::getChunkFromDistinct(uint64 offset, uint64 count) {
@@ -92,6 +98,7 @@ void PredicateTables::setRecursive(bool recursive) {
 
 void PredicateTables::initializeDelta() {
     deltaCount_.store(0);
+    readInFull_ = false;
     if (nextDeltaTable_ != nullptr) {
         return;
     }
@@ -124,10 +131,11 @@ void PredicateTables::mergeDelta() {
     }
     PartitionedPRLHashTable& distinct = distinctTableLocked();
     if (nextDeltaTable_ != nullptr) {
-        if (nextDeltaTable_->getSize() > 0) {
+        if (readInFull_ && nextDeltaTable_->getSize() > 0) {
             distinct.combine(*nextDeltaTable_);
             bumpRowVersion();
         }
+        readInFull_ = false;
         deltaTable_ = std::move(nextDeltaTable_);
         nextDeltaTable_ = newRowSet(deltaTable_->getTypes());
     }

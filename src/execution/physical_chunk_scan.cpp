@@ -11,7 +11,12 @@ namespace orvane {
 PhysicalChunkScan::PhysicalChunkScan(const std::vector<LogicalType>& types, std::vector<uint64>& projectedColumns,
                                      std::vector<uint64>& selectedColumns, PredicateTables* tables,
                                      ScanRows rows)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables), rows(rows) {}
+    : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables), rows(rows) {
+    if (rows == ScanRows::FULL && tables->isRecursive()) {
+        // Rows derived by this iteration must not reach this scan before the iteration ends.
+        tables->markReadInFull();
+    }
+}
 
 bool PhysicalChunkScan::isDistinct() const {
     return tables->getPredicate()->isDistinct();

@@ -108,6 +108,10 @@ TEST(PredicateTablesDistinctTest, RowsNewToTheTableReachTheNextDeltaExactlyOnce)
     for (int iteration = 0; iteration < 4; iteration++) {
         SCOPED_TRACE("seed " + std::to_string(seed) + " iteration " + std::to_string(iteration));
         tables.initializeDelta(); // later calls only reset the count
+        const bool readInFull = iteration % 2 == 0;
+        if (readInFull) {
+            tables.markReadInFull();
+        }
         RowSet appended = appendConcurrently(tables, randomChunks(random, 6, 4, 40), 6);
         RowSet fresh;
         for (const std::string& row : appended) {
@@ -116,8 +120,10 @@ TEST(PredicateTablesDistinctTest, RowsNewToTheTableReachTheNextDeltaExactlyOnce)
             }
         }
         EXPECT_EQ(tables.getDeltaCount(), fresh.size());
-        // Rules reading the full table during the iteration see it as the iteration began.
-        EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(), all.size() - fresh.size());
+        // With a rule reading the full table, it stays as the iteration began until the merge;
+        // otherwise new rows go straight in.
+        EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(),
+                  readInFull ? all.size() - fresh.size() : all.size());
         tables.mergeDelta();
         EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(), all.size());
         tables.resetDeltaCount();
