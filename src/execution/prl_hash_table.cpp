@@ -4,6 +4,7 @@
 #include <bit>
 #include <cstring>
 #include <sstream>
+#include <vector>
 
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
@@ -106,6 +107,35 @@ void PRLHashTable::findOrCreateGroups(Vector& hashes, DataChunk& chunk, Vector& 
     findOrCreateGroupsInternal(hashes, chunk, addresses, foundCount, newCount, true, nullptr, &newRows);
 }
 
+namespace {
+
+// The arrays of one probe pass, kept per thread and reused: sets are probed a chunk or a
+// partition group at a time on the hot paths, where fresh arrays per call cost about as much as
+// probing a small group. The probe loop calls nothing that probes again on the same thread.
+struct ProbeScratch {
+    std::vector<uint64> positions;
+    std::vector<uint64> salts;
+    std::vector<sel_t> pending;
+    std::vector<sel_t> nextPending;
+    std::vector<sel_t> created;
+    std::vector<sel_t> candidates;
+
+    static ProbeScratch& forRows(uint64 rows) {
+        thread_local ProbeScratch scratch;
+        if (scratch.positions.size() < rows) {
+            for (auto* array : {&scratch.positions, &scratch.salts}) {
+                array->resize(rows);
+            }
+            for (auto* array : {&scratch.pending, &scratch.nextPending, &scratch.created, &scratch.candidates}) {
+                array->resize(rows);
+            }
+        }
+        return scratch;
+    }
+};
+
+} // namespace
+
 void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, Vector& addresses,
                                               uint64& foundCount, uint64& newCount, bool create,
                                               SelectionVector* foundRows, SelectionVector* newRows) {
@@ -127,8 +157,9 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     VectorData hashData;
     hashes.orrify(n, hashData);
     const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    std::unique_ptr<uint64[]> positions(new uint64[n]);
-    std::unique_ptr<uint64[]> salts(new uint64[n]);
+    ProbeScratch& scratch = ProbeScratch::forRows(n);
+    uint64* positions = scratch.positions.data();
+    uint64* salts = scratch.salts.data();
     for (uint64 i = 0; i < n; i++) {
         const uint64 hash = hashValues[hashData.sel->getIndex(i)];
         positions[i] = SlotPosition::home(hash, positionShift);
@@ -138,10 +169,10 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     auto* rows = reinterpret_cast<data_ptr_t*>(addresses.getData());
     std::unique_ptr<VectorData[]> columns = chunk.orrify();
 
-    SelectionVector pending(n);
-    SelectionVector nextPending(n);
-    SelectionVector created(n);
-    SelectionVector candidates(n);
+    SelectionVector pending(scratch.pending.data());
+    SelectionVector nextPending(scratch.nextPending.data());
+    SelectionVector created(scratch.created.data());
+    SelectionVector candidates(scratch.candidates.data());
     for (uint64 i = 0; i < n; i++) {
         pending.setIndex(i, i);
     }
