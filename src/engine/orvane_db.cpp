@@ -37,6 +37,7 @@ OrvaneDB::~OrvaneDB() {
 
 int OrvaneDB::parseArgs(int argc, char** argv) {
     helpShown = false;
+    flagError_.clear();
     CLI::App app{msg::APP_DESCRIPTION, ""};
     // Declaring an option with a default assigns it at once, so every call starts from these.
     logFile = "ovdb.log";
@@ -65,6 +66,7 @@ int OrvaneDB::parseArgs(int argc, char** argv) {
         helpShown = true;
         return app.exit(help);
     } catch (const CLI::ParseError& error) {
+        flagError_ = error.what();
         return app.exit(error);
     }
     init_logger(logFile.c_str(), printLog ? 1 : 0);

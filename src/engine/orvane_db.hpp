@@ -31,6 +31,8 @@ public:
     int parseArgs(int argc, char** argv);
     // Whether the last parseArgs only printed the help text: nothing is to be run then.
     bool helpRequested() const { return helpShown; }
+    // The flag parser's message when the last parseArgs refused the arguments, else empty.
+    const std::string& flagError() const { return flagError_; }
 
     // Evaluates the input files and prints the output predicates.
     void run();
@@ -70,6 +72,7 @@ private:
                         Scheduler& scheduler);
 
     bool helpShown = false;
+    std::string flagError_;
 };
 
 } // namespace orvane

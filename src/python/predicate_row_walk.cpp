@@ -1,0 +1,42 @@
+#include "python/predicate_row_walk.hpp"
+
+#include "engine/predicate_tables.hpp"
+#include "execution/partitioned_prl_hash_table.hpp"
+
+namespace orvane::python {
+
+PredicateRowWalk::PredicateRowWalk(PredicateTables& tables)
+    : tables_(tables), distinct_(tables.getPredicate()->isDistinct()) {
+    tables_.initializeChunks();
+}
+
+uint64 PredicateRowWalk::rowCount() const {
+    if (distinct_) {
+        return tables_.getPartitionedPRLHashTable()->getSize();
+    }
+    return tables_.getChunks().getCount();
+}
+
+void PredicateRowWalk::forEachChunk(const std::function<void(DataChunk&)>& consumer) {
+    if (!distinct_) {
+        ChunkCollection& chunks = tables_.getChunks();
+        for (uint64 i = 0; i < chunks.chunkCount(); i++) {
+            consumer(chunks.getChunk(i));
+        }
+        return;
+    }
+    // Created on first use from the stored rows, so a set predicate always reads from here.
+    PartitionedPRLHashTable& rows = *tables_.getPartitionedPRLHashTable();
+    DataChunk chunk;
+    chunk.initialize(rows.getTypes());
+    for (uint64 offset = 0; offset < rows.getSize(); offset += STANDARD_VECTOR_SIZE) {
+        chunk.reset();
+        rows.scan(offset, chunk, STANDARD_VECTOR_SIZE);
+        if (chunk.count == 0) {
+            break;
+        }
+        consumer(chunk);
+    }
+}
+
+} // namespace orvane::python
