@@ -5,6 +5,11 @@
 #include "engine/engine_messages.hpp"
 #include "engine/in_memory_block_manager.hpp"
 #include "engine/local_file_system.hpp"
+#include "execution/aggregate_registration.hpp"
+#include "functions/gen_id.hpp"
+#include "functions/like_func.hpp"
+#include "functions/read_csv_function.hpp"
+#include "functions/write_csv_func.hpp"
 
 namespace orvane {
 
@@ -35,6 +40,11 @@ void ClientContext::registerFunctions() {
     // The aggregate generators ("#sum", "#min", "#max", "#avg", "#count") and the table
     // functions register here, each through FunctionRegister::registerFunctionGen, which keeps
     // a name registered first.
+    registerAggregateFunctions(functionRegister);
+    ReadCsvFunc::registerFunction(functionRegister);
+    WriteCsvFunc::registerFunction(functionRegister);
+    GenIdFunc::registerFunction(functionRegister);
+    StringLikeFunc::registerFunction(functionRegister);
 }
 
 void ClientContext::initFileSystem() {

@@ -1,10 +1,13 @@
 #include <string>
 #include <unordered_set>
 
+#include "engine/engine_parser_context.hpp"
 #include "engine/orvane_db.hpp"
 #include "engine/predicate_tables.hpp"
 #include "execution/physical_rule.hpp"
 #include "execution/scheduler.hpp"
+#include "parser/predicate.hpp"
+#include "planner/aggregates_rewriter.hpp"
 #include "planner/planner.hpp"
 #include "planner/statement_dependency.hpp"
 
@@ -28,6 +31,16 @@ std::vector<PredicateTables*> headTables(Schema& schema, std::vector<Rule>& rule
 } // namespace
 
 void OrvaneDB::processProgram(std::vector<Rule>& rules, Scheduler& scheduler) {
+    // Aggregates read input predicates filled by rules of their own, which the ordering puts
+    // in an earlier stratum. Their names must differ from those of earlier evaluations.
+    uint64 inputPredicates = 0;
+    for (Predicate* predicate : schema->getPredicates()) {
+        const std::string name = predicate->getName();
+        inputPredicates += name.rfind(Predicate::INTERNAL_PREDICATE_AGG_PREFIX, 0) == 0 ? 1 : 0;
+    }
+    EngineParserContext catalog(*this);
+    AggregatesRewriter aggregates(catalog, inputPredicates);
+    aggregates.rewrite(rules);
     // Ordering refuses every program it cannot evaluate before the first bucket runs.
     StatementDependency dependency(std::move(rules));
     std::vector<RulesBucket> buckets = dependency.orderRules();

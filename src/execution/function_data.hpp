@@ -1,6 +1,9 @@
 #pragma once
 
 #include <memory>
+#include <vector>
+
+#include "core/numeric_types.hpp"
 
 namespace orvane {
 
@@ -14,6 +17,10 @@ public:
     // Raises a not-implemented error unless a derived class provides a copy.
     virtual std::unique_ptr<FunctionData> copy();
     virtual bool equals(const FunctionData& other);
+    // Told once after binding, for a body atom: the rule column of each entry of the names the
+    // bind returned, new columns included. A transformer that adds a column learns here where
+    // the rule expects it.
+    virtual void setAtomColumns(const std::vector<uint64>& columns) {}
 };
 
 // The per-task data of a table function, from its init callback to the end of the task. A

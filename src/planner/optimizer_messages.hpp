@@ -8,10 +8,8 @@ inline constexpr const char* UNKNOWN_ATOM_TYPE =
 inline constexpr const char* LIMIT_ON_RECURSIVE_RULE = "Error, limit on recursive rule not supported.";
 inline constexpr const char* CASTING_JOIN_WARNING =
     "Warning, casting hash join of predicate: %s . Consider to specify the types for predicate table.";
-// Operators that the planner cannot place yet: the rule is refused instead of losing rows.
-inline constexpr const char* AGGREGATES_UNSUPPORTED = "Optimizer: aggregates are not supported in rule bodies yet: ";
-inline constexpr const char* AGGREGATE_HEAD_UNSUPPORTED = "Optimizer: aggregate heads are not supported yet: ";
-inline constexpr const char* LIMIT_UNSUPPORTED = "Optimizer: #limit is not supported yet: ";
+inline constexpr const char* AGGREGATE_PAYLOAD_NOT_FOUND = "Generic error with aggregates, payload not found";
+inline constexpr const char* AGGREGATE_FUNCTION_MISSING = "Optimizer: no aggregate function for ";
 inline constexpr const char* NO_ROW_SOURCE = "Optimizer: the rule has no positive atom to read rows from: ";
 inline constexpr const char* ASSIGNED_TWICE = "Optimizer: a variable is given a value twice in rule: ";
 inline constexpr const char* RECURSIVE_ATOM_ORDER =

@@ -61,27 +61,19 @@ bool PhysicalOptimizer::canBeSkipped(Rule& rule) {
             rowsRead(tablesOf(atom.getPredicate()), i == deltaAtom) == 0) {
             return true;
         }
+        // An aggregate over no row has no group, and derives nothing.
+        if (atom.getType() == AtomType::AGGREGATION && aggregateHasNoGroups(atom)) {
+            return true;
+        }
     }
     return false;
 }
 
 void PhysicalOptimizer::checkSupported(Rule& rule) {
-    for (const Atom& atom : rule.getBody()) {
-        if (atom.getType() == AtomType::AGGREGATION) {
-            ErrorHandler::errorNotImplemented(optimizer_messages::AGGREGATES_UNSUPPORTED + rule.toString());
-        }
-    }
     const Atom& head = rule.getHead().at(0);
     if (head.getType() != AtomType::EXTERNAL && head.getPredicate() != nullptr) {
-        const std::string name = head.getPredicate()->getName();
-        if (name.rfind(Predicate::INTERNAL_PREDICATE_AGG_PREFIX, 0) == 0) {
-            ErrorHandler::errorNotImplemented(optimizer_messages::AGGREGATE_HEAD_UNSUPPORTED + rule.toString());
-        }
-        if (rule.getLimit() != 0) {
-            if (recursive && tablesOf(head.getPredicate()).isRecursive()) {
-                ErrorHandler::errorNotImplemented(optimizer_messages::LIMIT_ON_RECURSIVE_RULE);
-            }
-            ErrorHandler::errorNotImplemented(optimizer_messages::LIMIT_UNSUPPORTED + rule.toString());
+        if (rule.getLimit() != 0 && recursive && tablesOf(head.getPredicate()).isRecursive()) {
+            ErrorHandler::errorNotImplemented(optimizer_messages::LIMIT_ON_RECURSIVE_RULE);
         }
     }
 }
@@ -104,7 +96,8 @@ std::vector<uint64> PhysicalOptimizer::findRecursiveAtoms(Rule& rule) {
 
 std::unordered_map<Predicate*, std::vector<LogicalType>> PhysicalOptimizer::getHeadTypes(Rule& rule) {
     std::unordered_map<Predicate*, std::vector<LogicalType>> headTypes;
-    if (rule.getHead().empty() || canBeSkipped(rule)) {
+    // A head table function consumes the rows: there is no table whose types could change.
+    if (rule.getHead().empty() || rule.getHead()[0].getType() == AtomType::EXTERNAL || canBeSkipped(rule)) {
         return headTypes;
     }
     findColsAndTypes(rule);

@@ -22,6 +22,11 @@ class PhysicalRule;
 class PredicateTables;
 class RowLayoutJoinHashTable;
 
+// The position, in the aggregate's input atom, of the term that function i aggregates.
+uint64 getAggPayloadIndex(const Atom& atom, uint64 i);
+// For each function of the aggregate, its index among the results of the input predicate's table.
+std::vector<uint64> findPayloadIndices(const Atom& atom, PredicateTables* tables);
+
 // Turns one rewritten rule into physical rules: binds every variable to a rule column with a
 // type, then builds the pipeline (source, operators in body order, sink) and the build rules
 // that fill the join tables the pipeline reads. One optimizer serves a whole batch; `clear`
@@ -56,6 +61,7 @@ public:
     void findColsAndTypesClassicalAtom(Atom& atom);
     void findColsAndTypesBuiltin(Atom& atom);
     void findColsAndTypesExternalAtom(Atom& atom, uint64 index, std::vector<Atom>& body);
+    void findColsAndTypesAggregateAtom(Atom& atom);
 
     // Lets the table function of the atom describe its outputs; keeps its bind data under index.
     void bindExternalAtom(uint64 index, Atom& atom, std::vector<LogicalType>& types, std::vector<std::string>& names,
@@ -73,7 +79,7 @@ private:
     // How one classical body atom after the first joins the pipeline, decided before any
     // operator is built.
     struct JoinPlan {
-        enum class Kind { NONE, HASH_JOIN, EXISTS_TEST, CROSS_PRODUCT };
+        enum class Kind { NONE, HASH_JOIN, EXISTS_TEST, CROSS_PRODUCT, SORT_MERGE_JOIN };
         Kind kind = Kind::NONE;
         std::vector<uint64> keys;
         std::vector<uint64> probeColumns;
@@ -81,6 +87,10 @@ private:
         // The rule columns the join fills and the stored positions it reads them from.
         std::vector<uint64> outputColumns;
         std::vector<uint64> positions;
+        // The chosen inequality of a sort-merge join: probe column binop build position.
+        uint64 sortMergeBuildColumn = 0;
+        uint64 sortMergeProbeColumn = 0;
+        Binop sortMergeBinop = Binop::LESS;
     };
 
     BuiltRules optimizeVariant(Rule& rule, uint64 deltaAtom);
@@ -96,12 +106,27 @@ private:
                               uint64& priority);
     void generateJoinRLHTBuildRules(PredicateTables* tables, std::vector<uint64>& keys,
                                     std::vector<uint64>& payloads, BuiltRules& buildRules, uint64& priority);
+    // Chooses the inequality a join without equality keys runs on, if any is eligible.
+    void planSortMergeJoin(JoinPlan& plan, uint64 index, Rule& rule,
+                           const std::unordered_map<std::string, uint64>& termPositions,
+                           const std::unordered_set<std::string>& boundVariables);
+    void generateSortMergeBuildRules(PredicateTables* tables, uint64 column, std::vector<uint64>& payloads,
+                                     BuiltRules& buildRules, uint64& priority);
     bool isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,
                                     const std::vector<uint64>& payloads);
     void generatePhysicalExpression(Atom& atom, std::vector<uint64>& columns,
                                     std::vector<std::unique_ptr<PhysicalAtom>>& operators);
     void generatePhysicalExternal(uint64 index, Rule& rule, std::vector<std::unique_ptr<PhysicalAtom>>& operators);
     std::unique_ptr<PhysicalAtom> generateOutputPhysicalAtom(Rule& rule);
+    // Aggregates: the table read through the input predicate of the aggregate's body, the
+    // operators that read it, and the sink that fills it.
+    static bool isAggregateHead(Rule& rule);
+    bool aggregateHasNoGroups(const Atom& atom);
+    std::vector<uint64> aggregateGroupColumns(const Atom& atom);
+    std::unique_ptr<PhysicalAtom> generatePhysicalAggSource(Atom& atom, std::vector<uint64>& columns);
+    void generatePhysicalAgg(Atom& atom, std::vector<uint64>& columns,
+                             std::vector<std::unique_ptr<PhysicalAtom>>& operators);
+    std::unique_ptr<PhysicalAtom> generateAggregateSink(Rule& rule, uint64 sourceThreads);
     // A fresh rule column of the type; every operator is built after all columns exist.
     uint64 addColumn(const LogicalType& type);
     // The rows a positive atom reads: the delta of the variant's delta atom, else every row.

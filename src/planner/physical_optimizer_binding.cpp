@@ -42,8 +42,7 @@ void PhysicalOptimizer::findColsAndTypes(Rule& rule) {
         case AtomType::CLASSICAL: findColsAndTypesClassicalAtom(atom); break;
         case AtomType::BUILTIN: findColsAndTypesBuiltin(atom); break;
         case AtomType::EXTERNAL: findColsAndTypesExternalAtom(atom, i, body); break;
-        case AtomType::AGGREGATION:
-            ErrorHandler::errorNotImplemented(optimizer_messages::AGGREGATES_UNSUPPORTED + rule.toString());
+        case AtomType::AGGREGATION: findColsAndTypesAggregateAtom(atom); break;
         default: ErrorHandler::errorNotImplemented(optimizer_messages::UNKNOWN_ATOM_TYPE);
         }
     }
@@ -178,6 +177,7 @@ void PhysicalOptimizer::findColsAndTypesExternalAtom(Atom& atom, uint64 index, s
         columns.push_back(columnIndex.at(names[i]));
         positions.push_back(i);
     }
+    bindData.at(index)->setAtomColumns(columns);
     atomColumns.push_back(std::move(columns));
     atomPositions.push_back(std::move(positions));
 }

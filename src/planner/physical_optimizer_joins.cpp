@@ -6,6 +6,7 @@
 #include "engine/predicate_tables.hpp"
 #include "execution/physical_chunk_scan.hpp"
 #include "execution/physical_cross_product.hpp"
+#include "execution/physical_piecewise_merge_join.hpp"
 #include "execution/physical_row_layout_hash_join.hpp"
 #include "execution/physical_rule.hpp"
 #include "execution/row_layout_join_hash_table.hpp"
@@ -100,6 +101,7 @@ PhysicalOptimizer::JoinPlan PhysicalOptimizer::planJoin(const std::unordered_set
             return plan;
         }
         plan.kind = JoinPlan::Kind::CROSS_PRODUCT;
+        planSortMergeJoin(plan, index, rule, termPositions, boundVariables);
         return plan;
     }
     plan.kind = JoinPlan::Kind::HASH_JOIN;
@@ -122,6 +124,18 @@ void PhysicalOptimizer::generatePhysicalJoin(JoinPlan& plan, uint64 index, Rule&
             &context, columnTypes, plan.outputColumns, plan.positions, tables, std::vector<uint64>{},
             std::vector<uint64>{}, std::vector<uint64>{}, true));
         return;
+    case JoinPlan::Kind::SORT_MERGE_JOIN: {
+        if (tables->existSortMergeIndex(plan.sortMergeBuildColumn, plan.payloads)) {
+            priority = std::max<uint64>(priority, 1);
+        } else {
+            generateSortMergeBuildRules(tables, plan.sortMergeBuildColumn, plan.payloads, buildRules, priority);
+        }
+        std::vector<uint64> payloads = plan.payloads;
+        operators.push_back(std::make_unique<PhysicalPieceWiseSortMergeJoin>(
+            &context, columnTypes, plan.outputColumns, plan.positions, tables, plan.sortMergeBuildColumn,
+            plan.sortMergeProbeColumn, plan.sortMergeBinop, payloads));
+        return;
+    }
     case JoinPlan::Kind::HASH_JOIN: break;
     }
     Predicate* predicate = tables->getPredicate();
@@ -134,6 +148,92 @@ void PhysicalOptimizer::generatePhysicalJoin(JoinPlan& plan, uint64 index, Rule&
     operators.push_back(std::make_unique<PhysicalRowLayoutHashJoin>(
         &context, columnTypes, plan.outputColumns, plan.positions, tables, plan.keys, plan.payloads,
         plan.probeColumns, atom.isNegative()));
+}
+
+// Only an order comparison right behind the atom, between one of its variables and a value
+// bound before it, of the same type on both sides (sort keys of different types do not
+// compare), can drive the join; the others stay filters after a cross product. The index of
+// an iterated predicate would go stale within the batch, so recursion keeps the cross product.
+void PhysicalOptimizer::planSortMergeJoin(JoinPlan& plan, uint64 index, Rule& rule,
+                                          const std::unordered_map<std::string, uint64>& termPositions,
+                                          const std::unordered_set<std::string>& boundVariables) {
+    auto& body = rule.getBody();
+    PredicateTables& tables = tablesOf(body[index].getPredicate());
+    if (recursive || tables.isRecursive()) {
+        return;
+    }
+    const std::vector<LogicalType> storedTypes = tables.getTypes();
+    bool chosen = false;
+    uint64 chosenAtom = 0;
+    for (uint64 j = index + 1; j < body.size() && body[j].getType() == AtomType::BUILTIN; j++) {
+        Atom& builtin = body[j];
+        if (builtin.isOrBuiltin() || builtin.getTerms().size() < 2 ||
+            (consumedAtoms.count(j) != 0 && consumedAtoms.at(j))) {
+            continue;
+        }
+        const Binop op = builtin.getBinop();
+        if (op != Binop::LESS && op != Binop::GREATER && op != Binop::LESS_OR_EQUAL &&
+            op != Binop::GREATER_OR_EQUAL) {
+            continue;
+        }
+        const Term& left = builtin.getTerms()[0];
+        const Term& right = builtin.getTerms()[1];
+        if (!isNamedVariable(left) || !isNamedVariable(right)) {
+            continue;
+        }
+        const bool leftIsAtoms = termPositions.count(variableName(left)) != 0;
+        const bool rightIsAtoms = termPositions.count(variableName(right)) != 0;
+        if (leftIsAtoms == rightIsAtoms) {
+            continue;
+        }
+        const std::string& probe = variableName(leftIsAtoms ? right : left);
+        if (boundVariables.count(probe) == 0) {
+            continue;
+        }
+        const uint64 buildColumn = termPositions.at(variableName(leftIsAtoms ? left : right));
+        const uint64 probeColumn = columnIndex.at(probe);
+        if (columnTypes[probeColumn] != storedTypes[buildColumn]) {
+            continue;
+        }
+        const bool indexed = tables.existSortMergeIndex(buildColumn, plan.payloads);
+        if (chosen && !indexed) {
+            continue;
+        }
+        chosen = true;
+        chosenAtom = j;
+        plan.sortMergeBuildColumn = buildColumn;
+        plan.sortMergeProbeColumn = probeColumn;
+        // The probe value stands on the left of the join's comparison.
+        plan.sortMergeBinop = leftIsAtoms ? getFlippedBinop(op) : op;
+        if (indexed) {
+            break;
+        }
+    }
+    if (chosen) {
+        plan.kind = JoinPlan::Kind::SORT_MERGE_JOIN;
+        consumedAtoms[chosenAtom] = true;
+    }
+}
+
+void PhysicalOptimizer::generateSortMergeBuildRules(PredicateTables* tables, uint64 column,
+                                                    std::vector<uint64>& payloads, BuiltRules& buildRules,
+                                                    uint64& priority) {
+    const std::vector<LogicalType> types = tables->getTypes();
+    tables->createSortMergeIndex(types, column, payloads);
+    std::vector<uint64> all(tables->getPredicate()->getArity());
+    std::iota(all.begin(), all.end(), 0);
+    std::vector<uint64> scanProjected = all;
+    std::vector<uint64> scanSelected = all;
+    std::unique_ptr<PhysicalAtom> source =
+        std::make_unique<PhysicalChunkScan>(types, scanProjected, scanSelected, tables, ScanRows::FULL);
+    std::vector<uint64> sinkProjected = all;
+    std::vector<uint64> sinkSelected = all;
+    std::vector<uint64> indexPayloads = payloads;
+    std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPieceWiseSortMergeJoin>(
+        &context, types, sinkProjected, sinkSelected, tables, column, indexPayloads, PhysicalHashType::BUILD_SINK);
+    std::vector<std::unique_ptr<PhysicalAtom>> noOperators;
+    buildRules.push_back(std::make_shared<PhysicalRule>(source, sink, noOperators, 0));
+    priority = std::max<uint64>(priority, 1);
 }
 
 bool PhysicalOptimizer::isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,

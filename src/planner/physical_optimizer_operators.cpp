@@ -9,6 +9,7 @@
 #include "execution/physical_expression.hpp"
 #include "execution/physical_pred_function.hpp"
 #include "execution/physical_rule.hpp"
+#include "execution/physical_top_n.hpp"
 #include "functions/table_function_roles.hpp"
 #include "planner/optimizer_messages.hpp"
 #include "planner/physical_optimizer.hpp"
@@ -99,13 +100,15 @@ PhysicalOptimizer::BuiltRules PhysicalOptimizer::createPhysicalRules(Rule& rule)
         case AtomType::CLASSICAL: generatePhysicalJoin(joins[i], i, rule, operators, result, priority); break;
         case AtomType::BUILTIN: generatePhysicalExpression(body[i], atomColumns[i], operators); break;
         case AtomType::EXTERNAL: generatePhysicalExternal(i, rule, operators); break;
+        case AtomType::AGGREGATION: generatePhysicalAgg(body[i], atomColumns[i], operators); break;
         default: ErrorHandler::errorNotImplemented(optimizer_messages::UNKNOWN_ATOM_TYPE);
         }
     }
     if (!headCasts.empty()) {
         operators.push_back(std::make_unique<PhysicalColumnCast>(columnTypes, headCasts, headCastTargets));
     }
-    std::unique_ptr<PhysicalAtom> sink = generateOutputPhysicalAtom(rule);
+    std::unique_ptr<PhysicalAtom> sink = isAggregateHead(rule) ? generateAggregateSink(rule, source->getMaxThreads())
+                                                               : generateOutputPhysicalAtom(rule);
     result.push_back(std::make_shared<PhysicalRule>(source, sink, operators, priority));
     return result;
 }
@@ -117,6 +120,9 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateSource(Rule& rule) {
         std::vector<uint64> positions = atomPositions[0];
         return std::make_unique<PhysicalChunkScan>(columnTypes, columns, positions, &tablesOf(atom.getPredicate()),
                                                    deltaAtom == 0 ? ScanRows::DELTA : ScanRows::FULL);
+    }
+    if (atom.getType() == AtomType::AGGREGATION) {
+        return generatePhysicalAggSource(atom, atomColumns[0]);
     }
     if (atom.getType() == AtomType::EXTERNAL) {
         PredFunction* function =
@@ -180,6 +186,10 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateOutputPhysicalAtom(Rule
     }
     if (recursive && tables->isRecursive()) {
         tables->initializeDelta();
+    }
+    if (rule.getLimit() != 0) {
+        return std::make_unique<PhysicalTopNHOutput>(columnTypes, columns, tables, rule.getModifiers(),
+                                                     rule.getLimit());
     }
     return std::make_unique<PhysicalChunkOutput>(context, columnTypes, columns, tables);
 }

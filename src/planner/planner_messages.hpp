@@ -17,6 +17,10 @@ inline constexpr const char* EXTERNAL_WITHOUT_SOURCE_BEFORE = "function '";
 inline constexpr const char* EXTERNAL_WITHOUT_SOURCE_AFTER =
     "' cannot be used in this rule because it contains no classical atoms.";
 
+// Groups are either inferred from the shared variables or listed, never both.
+inline constexpr const char* EXPLICIT_GROUPS_WITH_SHARED_VARIABLES =
+    "Cannot use explicit group terms when there are shared variables between the rule body and aggregate body. "
+    "Either use explicit groups without shared variables, or use inferred groups (no semicolon syntax).";
 inline constexpr const char* UNSTRATIFIED = "Unstratified predicates currently not supported :(";
 inline constexpr const char* CONSTRAINTS = "Constraints rules currently not supported :(";
 // A rule writes only one head; a second head atom would be dropped without a word.

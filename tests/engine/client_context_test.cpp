@@ -139,7 +139,8 @@ TEST(ClientContextTest, TheParserStoresFactsInTheSchema) {
 TEST(ClientContextTest, ExternalFunctionsAreLookedUpInTheRegister) {
     auto context = engine_test::makeContext();
     EngineParserContext bridge(*context);
-    EXPECT_FALSE(bridge.hasFunction("&read_csv", {LogicalType(LogicalTypeId::STRING)}));
+    EXPECT_TRUE(bridge.hasFunction("&read_csv", {LogicalType(LogicalTypeId::STRING)}));
+    EXPECT_FALSE(bridge.hasFunction("&no_such_function", {LogicalType(LogicalTypeId::STRING)}));
 }
 
 } // namespace
