@@ -57,6 +57,7 @@ Rule& Rule::operator=(Rule&& other) noexcept {
         body_ = std::move(other.body_);
         head_ = std::move(other.head_);
         limit_ = other.limit_;
+        hasLimit_ = other.hasLimit_;
         modifiers_ = std::move(other.modifiers_);
     }
     return *this;
@@ -135,13 +136,14 @@ Rule Rule::clone() const {
     copy.body_ = cloneAtoms(body_);
     copy.head_ = cloneAtoms(head_);
     copy.limit_ = limit_;
+    copy.hasLimit_ = hasLimit_;
     copy.modifiers_ = modifiers_;
     return copy;
 }
 
 std::string Rule::toString() const {
     std::string text;
-    if (limit_ != 0) {
+    if (hasLimit_) {
         text += "#limit " + std::to_string(limit_) + "\n";
     }
     if (!modifiers_.empty()) {

@@ -45,10 +45,13 @@ public:
     void addAtomInBody(Atom&& atom) { body_.push_back(std::move(atom)); }
     void addAtomInHead(Atom&& atom) { head_.push_back(std::move(atom)); }
 
-    // At most this many result rows; 0 means no limit.
-    uint64& getLimit() { return limit_; }
+    // At most this many result rows, when the rule has a limit (which may be 0).
+    bool hasLimit() const { return hasLimit_; }
     uint64 getLimit() const { return limit_; }
-    void setLimit(uint64 limit) { limit_ = limit; }
+    void setLimit(uint64 limit) {
+        limit_ = limit;
+        hasLimit_ = true;
+    }
     std::vector<ColModifier>& getModifiers() { return modifiers_; }
     const std::vector<ColModifier>& getModifiers() const { return modifiers_; }
     void setModifiers(std::vector<ColModifier>&& modifiers) { modifiers_ = std::move(modifiers); }
@@ -70,6 +73,7 @@ private:
     std::vector<Atom> body_;
     std::vector<Atom> head_;
     uint64 limit_ = 0;
+    bool hasLimit_ = false;
     std::vector<ColModifier> modifiers_;
 };
 

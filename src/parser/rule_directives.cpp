@@ -83,9 +83,9 @@ uint8 RuleDirectives::parseOrderModifier(const std::string& modifier) {
 }
 
 void RuleDirectives::setRuleDirective(Rule& rule, BuildError& error) {
-    if (pendingLimit_ != 0) {
+    if (pendingLimit_ != NO_LIMIT) {
         rule.setLimit(static_cast<uint64>(pendingLimit_));
-        pendingLimit_ = 0;
+        pendingLimit_ = NO_LIMIT;
     }
     if (!pendingOrderColumns_.empty()) {
         if (rule.getHead().empty() || rule.getHead()[0].getType() != AtomType::CLASSICAL) {
@@ -113,14 +113,14 @@ void RuleDirectives::setRuleDirective(Rule& rule, BuildError& error) {
         pendingOrderColumns_.clear();
         pendingOrderKinds_.clear();
     }
-    if (!rule.getModifiers().empty() && rule.getLimit() == 0) {
+    if (!rule.getModifiers().empty() && !rule.hasLimit()) {
         error.record(msg::ORDER_WITHOUT_LIMIT);
     }
 }
 
 int64 RuleDirectives::takeLimit() {
-    const int64 limit = pendingLimit_;
-    pendingLimit_ = 0;
+    const int64 limit = pendingLimit_ == NO_LIMIT ? 0 : pendingLimit_;
+    pendingLimit_ = NO_LIMIT;
     return limit;
 }
 

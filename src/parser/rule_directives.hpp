@@ -27,12 +27,14 @@ public:
     // Gives the rule the pending limit and ordering and clears them.
     void setRuleDirective(Rule& rule, BuildError& error);
 
-    // The pending limit, which is then cleared.
+    // The pending limit, which is then cleared; 0 when there is none.
     int64 takeLimit();
     std::vector<uint8>& pendingOrderKinds() { return pendingOrderKinds_; }
 
 private:
-    int64 pendingLimit_ = 0;
+    // NO_LIMIT while no "#limit" waits for its rule: a limit of 0 is a limit.
+    static constexpr int64 NO_LIMIT = -1;
+    int64 pendingLimit_ = NO_LIMIT;
     std::vector<uint8> pendingOrderKinds_;
     std::vector<std::string> pendingOrderColumns_;
 };

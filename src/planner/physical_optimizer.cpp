@@ -72,7 +72,7 @@ bool PhysicalOptimizer::canBeSkipped(Rule& rule) {
 void PhysicalOptimizer::checkSupported(Rule& rule) {
     const Atom& head = rule.getHead().at(0);
     if (head.getType() != AtomType::EXTERNAL && head.getPredicate() != nullptr) {
-        if (rule.getLimit() != 0 && recursive && tablesOf(head.getPredicate()).isRecursive()) {
+        if (rule.hasLimit() && recursive && tablesOf(head.getPredicate()).isRecursive()) {
             ErrorHandler::errorNotImplemented(optimizer_messages::LIMIT_ON_RECURSIVE_RULE);
         }
     }

@@ -187,7 +187,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateOutputPhysicalAtom(Rule
     if (recursive && tables->isRecursive()) {
         tables->initializeDelta();
     }
-    if (rule.getLimit() != 0) {
+    if (rule.hasLimit()) {
         return std::make_unique<PhysicalTopNHOutput>(columnTypes, columns, tables, rule.getModifiers(),
                                                      rule.getLimit());
     }

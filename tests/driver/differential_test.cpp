@@ -28,7 +28,7 @@ namespace {
 
 constexpr uint64 BASE_SEED = 20261218;
 // One program per rule shape of the generator, few enough for ThreadSanitizer.
-constexpr uint64 PROGRAMS = 20;
+constexpr uint64 PROGRAMS = 29;
 
 struct EngineRun {
     const char* threads;

@@ -103,6 +103,14 @@ struct BigRow {
     int id;
 };
 
+// A limit of 0 is a limit: the rule derives nothing, while a rule without one derives all.
+TEST(InequalityTopNProgramsTest, LimitZeroDerivesNothing) {
+    const DriverResult result = runDriver(
+        "b(1). b(2). b(3).\n#limit 0\nnone(X) :- b(X).\nall(X) :- b(X).\nnone(X)?\nall(X)?\n", "-t 2");
+    ASSERT_EQ(result.exitCode, 0) << result.err;
+    EXPECT_EQ(result.sortedOutLines(), (Lines{"all(1).", "all(2).", "all(3)."}));
+}
+
 // #limit with #order_by over 10000 derived rows, ascending and descending, on bag heads
 // (rows printed in order) and distinct heads (duplicates among the kept rows stored once).
 TEST(InequalityTopNProgramsTest, LimitAndOrderOverManyRows) {

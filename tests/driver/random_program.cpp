@@ -13,10 +13,15 @@ constexpr int64 X = 0;
 constexpr int64 Y = 1;
 constexpr int64 Z = 2;
 constexpr int64 W = 3;
+// Variables local to an aggregate, and aggregate results.
+constexpr int64 A = 4;
+constexpr int64 B = 5;
+constexpr int64 S = 6;
+constexpr int64 T = 7;
 
 // The rule shapes a stratum can take; the first stratum of the program from seed s takes
 // shape s mod SHAPES, so consecutive seeds meet every shape.
-constexpr int64 SHAPES = 20;
+constexpr int64 SHAPES = 29;
 
 RefTerm var(int64 index) {
     return RefTerm::variable(index);
@@ -33,8 +38,30 @@ RefAtom negatedAtom(const std::string& predicate, std::vector<RefTerm> terms) {
 }
 
 RefRule rule(RefAtom head, std::vector<RefAtom> body, std::vector<RefAssignment> assignments = {},
-             std::vector<RefCondition> conditions = {}) {
-    return RefRule{std::move(head), std::move(body), std::move(assignments), std::move(conditions)};
+             std::vector<RefCondition> conditions = {}, std::vector<RefAggregate> aggregates = {}) {
+    return RefRule{std::move(head), std::move(body), std::move(assignments), std::move(conditions),
+                   std::move(aggregates)};
+}
+
+// `target = #function{terms : body}` with inferred groups.
+RefAggregate aggregate(int64 target, RefAggregateFunction function, std::vector<RefTerm> terms,
+                       std::vector<RefAtom> body, std::vector<RefCondition> conditions = {}) {
+    return RefAggregate{target, function, std::move(terms), {}, std::move(body), std::move(conditions)};
+}
+
+RefComparison flipped(RefComparison comparison) {
+    switch (comparison) {
+    case RefComparison::LESS:
+        return RefComparison::GREATER;
+    case RefComparison::LESS_OR_EQUAL:
+        return RefComparison::GREATER_OR_EQUAL;
+    case RefComparison::GREATER:
+        return RefComparison::LESS;
+    case RefComparison::GREATER_OR_EQUAL:
+        return RefComparison::LESS_OR_EQUAL;
+    default:
+        return comparison;
+    }
 }
 
 class Generator {
@@ -63,6 +90,13 @@ private:
     std::string binary() { return binaries_[pick(0, int64(binaries_.size()) - 1)]; }
     std::string unary() { return unaries_[pick(0, int64(unaries_.size()) - 1)]; }
     RefComparison comparison() { return RefComparison(pick(0, 5)); }
+    RefComparison order() { return RefComparison(pick(int64(RefComparison::LESS), 5)); }
+    RefAggregateFunction function() { return RefAggregateFunction(pick(0, 3)); }
+    // `left order right`, written either way round.
+    RefCondition inequality(RefTerm left, RefTerm right) {
+        const RefComparison chosen = order();
+        return pick(0, 1) == 0 ? RefCondition{left, chosen, right} : RefCondition{right, flipped(chosen), left};
+    }
     std::string fresh() { return "p" + std::to_string(nextName_++); }
 
     // Between minimum and maximum distinct edges over nodes 1..nodes_, self-loops included.
@@ -195,6 +229,61 @@ private:
             rules.push_back(rule(atom(p, {var(X), constant}), {atom(a, {var(X), var(Y)}), atom(unary(), {var(Y)})}));
             break;
         }
+        case 20: { // an aggregate per node of a lower predicate, over its successors or its edges
+            const std::vector<std::vector<RefTerm>> termLists = {{var(A)}, {var(A), var(X)}, {var(X), var(A)}};
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(unary(), {var(X)})}, {}, {},
+                                 {aggregate(S, function(), termLists[pick(0, 2)], {atom(a, {var(X), var(A)})})}));
+            break;
+        }
+        case 21: { // a global aggregate over one column or whole rows
+            unaryHead = true;
+            std::vector<RefTerm> terms = {var(A)};
+            if (pick(0, 1) == 0) {
+                terms.push_back(var(B));
+            }
+            rules.push_back(rule(atom(p, {var(S)}), {}, {}, {},
+                                 {aggregate(S, function(), terms, {atom(a, {var(A), var(B)})})}));
+            break;
+        }
+        case 22: { // explicit groups: the aggregate alone produces the rows
+            RefAggregate grouped = aggregate(S, function(), {var(A)}, {atom(a, {var(X), var(A)})});
+            grouped.groups = {X};
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {}, {}, {}, {grouped}));
+            break;
+        }
+        case 23: // an aggregate over a join, its result filtered
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(unary(), {var(X)})}, {},
+                                 {{var(S), comparison(), num(pick(1, nodes_))}},
+                                 {aggregate(S, function(), {var(B)},
+                                            {atom(a, {var(X), var(A)}), atom(b, {var(A), var(B)})})}));
+            break;
+        case 24: // two aggregates over the same input, combined by an addition
+            rules.push_back(rule(atom(p, {var(X), var(W)}), {atom(a, {var(X), var(Y)})}, {{W, var(S), var(T)}}, {},
+                                 {aggregate(S, RefAggregateFunction::MIN, {var(A)}, {atom(b, {var(X), var(A)})}),
+                                  aggregate(T, RefAggregateFunction::MAX, {var(A)}, {atom(b, {var(X), var(A)})})}));
+            break;
+        case 25: // an inequality join of two unary predicates
+            rules.push_back(rule(atom(p, {var(X), var(Y)}), {atom(unary(), {var(X)}), atom(unary(), {var(Y)})}, {},
+                                 {inequality(var(X), var(Y))}));
+            break;
+        case 26: // an inequality join on the second columns of two binary predicates
+            rules.push_back(rule(atom(p, {var(X), var(Y)}), {atom(a, {var(X), var(Z)}), atom(b, {var(Y), var(W)})}, {},
+                                 {inequality(var(Z), var(W))}));
+            break;
+        case 27: { // the rank of each node among a lower predicate: an inequality join inside an aggregate
+            const std::string ranked = unary();
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(unary(), {var(X)})}, {}, {},
+                                 {aggregate(S, RefAggregateFunction::COUNT, {var(A)},
+                                            {atom(ranked, {var(X)}), atom(unary(), {var(A)})},
+                                            {inequality(var(A), var(X))})}));
+            break;
+        }
+        case 28: // recursion through an inequality join
+            unaryHead = true;
+            rules.push_back(rule(atom(p, {var(X)}), {atom(a, {var(X), num(pick(1, nodes_))})}));
+            rules.push_back(rule(atom(p, {var(Y)}), {atom(p, {var(X)}), atom(b, {var(Y), var(Z)})}, {},
+                                 {inequality(var(X), var(Y)), {var(Z), RefComparison::UNEQUAL, var(X)}}));
+            break;
         default: // the sum of two columns, filtered
             rules.push_back(rule(atom(p, {var(X), var(W)}), {atom(a, {var(X), var(Y)})}, {{W, var(X), var(Y)}},
                                  {{var(W), comparison(), num(pick(2, 2 * nodes_))}}));

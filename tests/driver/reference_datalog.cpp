@@ -1,5 +1,6 @@
 #include "reference_datalog.hpp"
 
+#include <algorithm>
 #include <sstream>
 #include <stdexcept>
 
@@ -67,12 +68,16 @@ bool match(const RefAtom& atom, const Tuple& tuple, Bindings& bindings) {
     return true;
 }
 
-Tuple instantiate(const RefAtom& atom, const Bindings& bindings) {
+Tuple valuesOf(const std::vector<RefTerm>& terms, const Bindings& bindings) {
     Tuple tuple;
-    for (const RefTerm& term : atom.terms) {
+    for (const RefTerm& term : terms) {
         tuple.push_back(valueOf(term, bindings));
     }
     return tuple;
+}
+
+Tuple instantiate(const RefAtom& atom, const Bindings& bindings) {
+    return valuesOf(atom.terms, bindings);
 }
 
 const Relation& relationOf(const Database& database, const std::string& predicate) {
@@ -81,14 +86,82 @@ const Relation& relationOf(const Database& database, const std::string& predicat
     return found == database.end() ? EMPTY : found->second;
 }
 
-void completeRule(const RefRule& rule, Bindings bindings, const Database& database, Relation& derived) {
+bool conditionsHold(const std::vector<RefCondition>& conditions, const Bindings& bindings) {
+    for (const RefCondition& condition : conditions) {
+        if (!holds(condition.comparison, valueOf(condition.left, bindings), valueOf(condition.right, bindings))) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The set of term tuples per group value, from every match of the aggregate's body that
+// agrees with the rule's bindings.
+using AggregateGroups = std::map<Tuple, Relation>;
+
+void collectGroups(const RefAggregate& aggregate, size_t next, const Bindings& bindings, const Database& database,
+                   AggregateGroups& groups) {
+    if (next == aggregate.body.size()) {
+        if (conditionsHold(aggregate.conditions, bindings)) {
+            Tuple key;
+            for (int64 group : aggregate.groups) {
+                key.push_back(bindings.at(group));
+            }
+            groups[key].insert(valuesOf(aggregate.terms, bindings));
+        }
+        return;
+    }
+    for (const Tuple& tuple : relationOf(database, aggregate.body[next].predicate)) {
+        Bindings extended = bindings;
+        if (match(aggregate.body[next], tuple, extended)) {
+            collectGroups(aggregate, next + 1, extended, database, groups);
+        }
+    }
+}
+
+int64 fold(RefAggregateFunction function, const Relation& tuples) {
+    if (function == RefAggregateFunction::COUNT) {
+        return int64(tuples.size());
+    }
+    int64 result = function == RefAggregateFunction::SUM ? 0 : tuples.begin()->front();
+    for (const Tuple& tuple : tuples) {
+        const int64 value = tuple.front();
+        result = function == RefAggregateFunction::SUM ? result + value
+                 : function == RefAggregateFunction::MIN ? std::min(result, value)
+                                                         : std::max(result, value);
+    }
+    return result;
+}
+
+void finishRule(const RefRule& rule, Bindings bindings, const Database& database, Relation& derived);
+
+// Binds the target (and explicit groups) of the aggregates from index `next` on, once per
+// non-empty group.
+void aggregateFrom(const RefRule& rule, size_t next, const Bindings& bindings, const Database& database,
+                   Relation& derived) {
+    if (next == rule.aggregates.size()) {
+        finishRule(rule, bindings, database, derived);
+        return;
+    }
+    const RefAggregate& aggregate = rule.aggregates[next];
+    AggregateGroups groups;
+    collectGroups(aggregate, 0, bindings, database, groups);
+    for (const auto& [key, tuples] : groups) {
+        Bindings extended = bindings;
+        for (size_t i = 0; i < key.size(); i++) {
+            extended[aggregate.groups[i]] = key[i];
+        }
+        extended[aggregate.target] = fold(aggregate.function, tuples);
+        aggregateFrom(rule, next + 1, extended, database, derived);
+    }
+}
+
+void finishRule(const RefRule& rule, Bindings bindings, const Database& database, Relation& derived) {
     for (const RefAssignment& assignment : rule.assignments) {
         bindings[assignment.target] = valueOf(assignment.left, bindings) + valueOf(assignment.right, bindings);
     }
-    for (const RefCondition& condition : rule.conditions) {
-        if (!holds(condition.comparison, valueOf(condition.left, bindings), valueOf(condition.right, bindings))) {
-            return;
-        }
+    if (!conditionsHold(rule.conditions, bindings)) {
+        return;
     }
     for (const RefAtom& atom : rule.body) {
         if (atom.negated && relationOf(database, atom.predicate).count(instantiate(atom, bindings)) > 0) {
@@ -104,7 +177,7 @@ void joinFrom(const RefRule& rule, size_t next, const Bindings& bindings, const 
         next++;
     }
     if (next == rule.body.size()) {
-        completeRule(rule, bindings, database, derived);
+        aggregateFrom(rule, 0, bindings, database, derived);
         return;
     }
     const RefAtom& atom = rule.body[next];
@@ -129,6 +202,45 @@ std::string atomText(const RefAtom& atom) {
     return text + ")";
 }
 
+std::string conditionText(const RefCondition& condition) {
+    return termText(condition.left) + " " + comparisonText(condition.comparison) + " " + termText(condition.right);
+}
+
+const char* functionText(RefAggregateFunction function) {
+    switch (function) {
+    case RefAggregateFunction::SUM:
+        return "#sum";
+    case RefAggregateFunction::MIN:
+        return "#min";
+    case RefAggregateFunction::MAX:
+        return "#max";
+    case RefAggregateFunction::COUNT:
+        return "#count";
+    }
+    throw std::logic_error("unknown aggregate function");
+}
+
+std::string aggregateText(const RefAggregate& aggregate) {
+    std::string text = termText(RefTerm::variable(aggregate.target)) + " = " + functionText(aggregate.function) + "{";
+    for (size_t i = 0; i < aggregate.terms.size(); i++) {
+        text += (i > 0 ? ", " : "") + termText(aggregate.terms[i]);
+    }
+    for (size_t i = 0; i < aggregate.groups.size(); i++) {
+        text += (i > 0 ? ", " : " ; ") + termText(RefTerm::variable(aggregate.groups[i]));
+    }
+    std::vector<std::string> literals;
+    for (const RefAtom& atom : aggregate.body) {
+        literals.push_back(atomText(atom));
+    }
+    for (const RefCondition& condition : aggregate.conditions) {
+        literals.push_back(conditionText(condition));
+    }
+    for (size_t i = 0; i < literals.size(); i++) {
+        text += (i > 0 ? ", " : " : ") + literals[i];
+    }
+    return text + "}";
+}
+
 } // namespace
 
 std::string ruleText(const RefRule& rule) {
@@ -136,13 +248,15 @@ std::string ruleText(const RefRule& rule) {
     for (const RefAtom& atom : rule.body) {
         literals.push_back(atomText(atom));
     }
+    for (const RefAggregate& aggregate : rule.aggregates) {
+        literals.push_back(aggregateText(aggregate));
+    }
     for (const RefAssignment& assignment : rule.assignments) {
         literals.push_back(termText(RefTerm::variable(assignment.target)) + " = " + termText(assignment.left) + " + " +
                            termText(assignment.right));
     }
     for (const RefCondition& condition : rule.conditions) {
-        literals.push_back(termText(condition.left) + " " + comparisonText(condition.comparison) + " " +
-                           termText(condition.right));
+        literals.push_back(conditionText(condition));
     }
     std::string text = atomText(rule.head) + " :- ";
     for (size_t i = 0; i < literals.size(); i++) {

@@ -48,12 +48,30 @@ struct RefAssignment {
     RefTerm right;
 };
 
-// Positive and negated atoms, then the assignments in order, then the conditions.
+enum class RefAggregateFunction { SUM, MIN, MAX, COUNT };
+
+// `target = #function{terms ; groups : body, conditions}` over the set of distinct `terms`
+// tuples per group: #count gives the size of the set, the others fold its first column. The
+// groups are the body's variables that the rest of the rule binds, or else the explicit
+// `groups`, which the aggregate then binds itself; a group without rows derives nothing.
+// Its local variables appear nowhere else in the rule.
+struct RefAggregate {
+    int64 target = 0;
+    RefAggregateFunction function = RefAggregateFunction::COUNT;
+    std::vector<RefTerm> terms;
+    std::vector<int64> groups;
+    std::vector<RefAtom> body;
+    std::vector<RefCondition> conditions;
+};
+
+// Positive and negated atoms, then the aggregates, the assignments in order, then the
+// conditions.
 struct RefRule {
     RefAtom head;
     std::vector<RefAtom> body;
     std::vector<RefAssignment> assignments;
     std::vector<RefCondition> conditions;
+    std::vector<RefAggregate> aggregates;
 };
 
 // Facts, then rules grouped into strata: a stratum reads only its own predicates positively and

@@ -272,8 +272,9 @@ TEST(BuilderTest, LimitDirectives) {
         EXPECT_EQ(run.failed() ? run.error() : "", c.message) << c.value;
         if (c.message.empty()) {
             ASSERT_EQ(run.builder().getProgram().size(), 2u);
+            EXPECT_TRUE(run.builder().getProgram()[0].hasLimit()) << c.value;
             EXPECT_EQ(run.builder().getProgram()[0].getLimit(), c.limit) << c.value;
-            EXPECT_EQ(run.builder().getProgram()[1].getLimit(), 0u) << c.value;
+            EXPECT_FALSE(run.builder().getProgram()[1].hasLimit()) << c.value;
         }
     }
 }

@@ -40,13 +40,16 @@ Atom negated(Atom atom) {
     return atom;
 }
 
+// A limit of 0 here stands for none.
 Rule rule(std::vector<Atom> head, std::vector<Atom> body, uint64 limit = 0, std::vector<ColModifier> modifiers = {}) {
     Rule result;
     for (auto& atom : head) {
         result.addAtomInHead(std::move(atom));
     }
     result.setBody(std::move(body));
-    result.setLimit(limit);
+    if (limit != 0) {
+        result.setLimit(limit);
+    }
     result.setModifiers(std::move(modifiers));
     return result;
 }
