@@ -1,0 +1,93 @@
+#!/usr/bin/python3
+"""Usage: /usr/bin/python3 bench/aggregate_bench.py [--rows 10000000] [--groups 100,1000000]
+                                              [--threads 1,15] [--timeout 600] [--module-dir DIR]
+
+Grouped #sum and #count through the Python module (default module: build/src/python). Each case
+builds a seeded DataFrame p(I,G,X) with a unique row id I, a group G drawn uniformly from the
+groups and a value X in [0,1000), loads it with load_df (timed apart), and then times one run
+holding only the aggregate rule, so the figure is the aggregate alone:
+    s(G,S) :- S = #sum{X, I ; G : p(I,G,X)}.      c(G,N) :- N = #count{I ; G : p(I,G,X)}.
+The row id keeps every input row a distinct element of the aggregate. The result is checked
+against numpy per group. One line per case: rows, groups, threads, aggregate, load and aggregate
+seconds, aggregated rows per second, whether the groups agree.
+"""
+
+import argparse
+import json
+import pathlib
+
+import bench_runner
+
+SEED = 20261217
+VALUE_RANGE = 1000
+RULES = {
+    "sum": "s(G,S) :- S = #sum{X, I ; G : p(I,G,X)}.\ns(G,S)?\n",
+    "count": "s(G,N) :- N = #count{I ; G : p(I,G,X)}.\ns(G,N)?\n",
+}
+
+
+def frame(rows, groups):
+    import numpy as np
+    import pandas as pd
+    rng = np.random.default_rng(SEED)
+    return pd.DataFrame({
+        "i": np.arange(rows, dtype=np.int64),
+        "g": rng.integers(0, groups, rows, dtype=np.int64),
+        "x": rng.integers(0, VALUE_RANGE, rows, dtype=np.int64),
+    })
+
+
+def expected(df, groups, aggregate):
+    import numpy as np
+    counts = np.bincount(df["g"].to_numpy(), minlength=groups)
+    present = np.nonzero(counts)[0]
+    if aggregate == "count":
+        return present, counts[present]
+    sums = np.bincount(df["g"].to_numpy(), weights=df["x"].to_numpy(), minlength=groups)
+    return present, sums[present].astype(np.int64)
+
+
+def child(case, module_dir):
+    orvlog = bench_runner.import_engine(module_dir)
+    df = frame(case["rows"], case["groups"])
+    db = orvlog.db({"-t": str(case["threads"])})
+    _, load_s = bench_runner.timed(lambda: db.load_df(df, "p"))
+    _, aggregate_s = bench_runner.timed(lambda: db.run(RULES[case["aggregate"]]))
+    result = db.get_table("s", 2).to_df().sort_values("COL_0", ignore_index=True)
+    keys, values = expected(df, case["groups"], case["aggregate"])
+    agrees = (len(result) == len(keys) and (result["COL_0"].to_numpy() == keys).all()
+              and (result["COL_1"].to_numpy() == values).all())
+    bench_runner.report({"load_s": load_s, "aggregate_s": aggregate_s, "result_groups": len(result),
+                         "agrees": bool(agrees)})
+
+
+def main():
+    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--rows", type=int, default=10_000_000)
+    parser.add_argument("--groups", default="100,1000000")
+    parser.add_argument("--threads", default="1,15")
+    parser.add_argument("--timeout", type=float, default=600)
+    parser.add_argument("--module-dir", default=str(bench_runner.DEFAULT_MODULE_DIR))
+    parser.add_argument("--child", help=argparse.SUPPRESS)
+    args = parser.parse_args()
+    if args.child:
+        child(json.loads(args.child), args.module_dir)
+        return
+    print(f"{'rows':>10} {'groups':>8} {'thr':>3} {'agg':>5} {'load_s':>7} {'agg_s':>7} {'rows/s':>14} result")
+    for groups in (int(g) for g in args.groups.split(",")):
+        for threads in (int(t) for t in args.threads.split(",")):
+            for aggregate in RULES:
+                case = {"rows": args.rows, "groups": groups, "threads": threads, "aggregate": aggregate}
+                figures, failure = bench_runner.run_child(pathlib.Path(__file__), case, args.module_dir,
+                                                          args.timeout)
+                head = f"{args.rows:>10} {groups:>8} {threads:>3} {aggregate:>5}"
+                if failure:
+                    print(f"{head} FAILED: {failure}", flush=True)
+                    continue
+                verdict = "groups agree" if figures["agrees"] else f"MISMATCH ({figures['result_groups']} groups)"
+                print(f"{head} {figures['load_s']:7.3f} {figures['aggregate_s']:7.3f} "
+                      f"{bench_runner.rate(args.rows, figures['aggregate_s']):>14} {verdict}", flush=True)
+
+
+if __name__ == "__main__":
+    main()
