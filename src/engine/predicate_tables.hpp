@@ -93,7 +93,7 @@ public:
     // Tells the sinks of the current iteration that one of its rules reads the full table:
     // new rows then wait in the next delta until mergeDelta, so that reader sees the table as
     // the iteration began. Without such a reader new rows go straight into the full table.
-    // Called while planning, before the iteration's rules run.
+    // Called while planning, before the iteration's rules run; holds until mergeDelta.
     void markReadInFull() { readInFull_ = true; }
     // The next delta becomes the delta (its rows join the full table first if they waited).
     void mergeDelta();

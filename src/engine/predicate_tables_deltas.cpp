@@ -98,7 +98,6 @@ void PredicateTables::setRecursive(bool recursive) {
 
 void PredicateTables::initializeDelta() {
     deltaCount_.store(0);
-    readInFull_ = false;
     if (nextDeltaTable_ != nullptr) {
         return;
     }
@@ -143,6 +142,7 @@ void PredicateTables::mergeDelta() {
 
 void PredicateTables::releaseDeltas() {
     deltaCount_.store(0);
+    readInFull_ = false;
     nextDeltaTable_.reset();
     deltaTable_.reset();
 }

@@ -9,7 +9,12 @@ namespace orvane {
 PhysicalCrossProduct::PhysicalCrossProduct(const std::vector<LogicalType>& types,
                                            std::vector<uint64>& projectedColumns,
                                            std::vector<uint64>& selectedColumns, PredicateTables* tables)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables) {}
+    : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables) {
+    if (tables->isRecursive()) {
+        // The build side is read in full: rows derived by this iteration must wait for its end.
+        tables->markReadInFull();
+    }
+}
 
 bool PhysicalCrossProduct::nextBuildRow(CrossProductState& state) const {
     if (state.buildRow < state.buildChunk.count) {
