@@ -84,6 +84,15 @@ PhysicalType logicalTypeToPhysicalType(LogicalTypeId id) {
     }
 }
 
+bool isIntegerStorage(PhysicalType type) {
+    const auto code = static_cast<uint16>(type);
+    return code >= static_cast<uint16>(PhysicalType::TINYINT) && code <= static_cast<uint16>(PhysicalType::UBIGINT);
+}
+
+bool isNumericStorage(PhysicalType type) {
+    return isIntegerStorage(type) || type == PhysicalType::FLOAT || type == PhysicalType::DOUBLE;
+}
+
 LogicalTypeId physicalTypeToLogicalType(PhysicalType type) {
     switch (type) {
     case PhysicalType::TINYINT:

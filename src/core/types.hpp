@@ -126,6 +126,10 @@ PhysicalType physicalTypeFromString(const std::string& text);
 LogicalType logicalTypeFromString(const std::string& text);
 uint64 getPhysicalTypeSize(PhysicalType type);
 bool typeIsConstantSize(PhysicalType type);
+// Integers of one of the eight widths, signed or unsigned.
+bool isIntegerStorage(PhysicalType type);
+// Integers or floating point numbers.
+bool isNumericStorage(PhysicalType type);
 bool isUnsigned(const LogicalType& type);
 uint64 nextPowerOfTwo(uint64 n);
 

@@ -17,10 +17,7 @@ namespace {
 
 constexpr uint64 PREFETCH_DISTANCE = 32;
 
-bool isIntegerStorage(const LogicalType& type) {
-    const auto code = static_cast<uint16>(type.getPhysicalType());
-    return code >= static_cast<uint16>(PhysicalType::TINYINT) && code <= static_cast<uint16>(PhysicalType::UBIGINT);
-}
+bool storedAsInteger(const LogicalType& type) { return isIntegerStorage(type.getPhysicalType()); }
 
 // A FLAT ADDRESS vector holding one row address.
 Vector singleAddress(data_ptr_t row) {
@@ -51,7 +48,7 @@ AggregatePRLHashTable::AggregatePRLHashTable(BufferManager& bufferManager, const
         keyWidth = layout.offsets[groupTypes.size() - 1] + getPhysicalTypeSize(groupTypes.back().getPhysicalType());
     }
     // Float keys keep the generic path: 0.0 and -0.0 are one group there but differ in bytes.
-    integerKeys = !groupTypes.empty() && std::all_of(groupTypes.begin(), groupTypes.end(), isIntegerStorage);
+    integerKeys = !groupTypes.empty() && std::all_of(groupTypes.begin(), groupTypes.end(), storedAsInteger);
 }
 
 std::vector<LogicalType> AggregatePRLHashTable::getPayloadsTypes() const {

@@ -18,11 +18,6 @@ constexpr uint64 REDUCE_THRESHOLD = 4096;
 
 LogicalType keyType() { return LogicalType(LogicalTypeId::STRING); }
 
-bool isIntegerStorage(PhysicalType type) {
-    const auto code = static_cast<uint16>(type);
-    return code >= static_cast<uint16>(PhysicalType::TINYINT) && code <= static_cast<uint16>(PhysicalType::UBIGINT);
-}
-
 bool entryLess(const TopNHeap::HeapEntry& left, const TopNHeap::HeapEntry& right) {
     return sortKeyLess(left.sortKey, right.sortKey);
 }

@@ -10,22 +10,6 @@ namespace orvane {
 
 namespace {
 
-bool isIntegerType(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT:
-        return true;
-    default:
-        return false;
-    }
-}
-
 const Value* find(const std::unordered_map<std::string, Value>& parameters, const std::string& name) {
     auto found = parameters.find(name);
     return found == parameters.end() ? nullptr : &found->second;
@@ -39,7 +23,7 @@ std::string textOf(const std::string& name, const Value& value) {
 }
 
 bool flagOf(const std::string& name, const Value& value) {
-    if (!value.isNull() && isIntegerType(value.getPhysicalType())) {
+    if (!value.isNull() && isIntegerStorage(value.getPhysicalType())) {
         return value.toString() != "0";
     }
     if (!value.isNull() && value.getPhysicalType() == PhysicalType::STRING) {
@@ -55,7 +39,7 @@ bool flagOf(const std::string& name, const Value& value) {
 }
 
 uint64 countOf(const std::string& name, const Value& value) {
-    if (value.isNull() || !isIntegerType(value.getPhysicalType())) {
+    if (value.isNull() || !isIntegerStorage(value.getPhysicalType())) {
         ErrorHandler::errorParsing(csv_messages::optionWrongType(name, "a positive integer", value.toString()));
     }
     Value count;

@@ -20,20 +20,6 @@ namespace {
 // A buffer holding at least this many bytes goes to its file.
 constexpr uint64 FLUSH_SIZE = 32768;
 
-bool isIntegerType(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT: return true;
-    default: return false;
-    }
-}
-
 std::string readText(const std::string& option, const Value& value) {
     if (value.isNull() || value.getPhysicalType() != PhysicalType::STRING) {
         ErrorHandler::errorParsing(write_csv_messages::optionNeedsText(option));
@@ -43,7 +29,7 @@ std::string readText(const std::string& option, const Value& value) {
 
 // A flag is a whole number (non-zero is true) or the word true or false.
 bool readFlag(const std::string& option, const Value& value) {
-    if (!value.isNull() && isIntegerType(value.getPhysicalType())) {
+    if (!value.isNull() && isIntegerStorage(value.getPhysicalType())) {
         return value.toString() != "0";
     }
     if (!value.isNull() && value.getPhysicalType() == PhysicalType::STRING) {

@@ -10,24 +10,6 @@ namespace orvane {
 
 namespace {
 
-bool isIntegerStorage(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT: return true;
-    default: return false;
-    }
-}
-
-bool isNumericStorage(PhysicalType type) {
-    return isIntegerStorage(type) || type == PhysicalType::FLOAT || type == PhysicalType::DOUBLE;
-}
-
 bool isPlainNumeric(LogicalTypeId id) {
     switch (id) {
     case LogicalTypeId::TINYINT:
