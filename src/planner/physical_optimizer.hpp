@@ -110,6 +110,10 @@ private:
     void planSortMergeJoin(JoinPlan& plan, uint64 index, Rule& rule,
                            const std::unordered_map<std::string, uint64>& termPositions,
                            const std::unordered_set<std::string>& boundVariables);
+    static std::vector<uint64> allColumns(PredicateTables* tables);
+    // Appends the rule that fills a join structure from every row of the table, through sink.
+    void addFullScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
+                              std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules, uint64& priority);
     void generateSortMergeBuildRules(PredicateTables* tables, uint64 column, std::vector<uint64>& payloads,
                                      BuiltRules& buildRules, uint64& priority);
     bool isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,

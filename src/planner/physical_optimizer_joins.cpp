@@ -220,20 +220,14 @@ void PhysicalOptimizer::generateSortMergeBuildRules(PredicateTables* tables, uin
                                                     uint64& priority) {
     const std::vector<LogicalType> types = tables->getTypes();
     tables->createSortMergeIndex(types, column, payloads);
-    std::vector<uint64> all(tables->getPredicate()->getArity());
-    std::iota(all.begin(), all.end(), 0);
-    std::vector<uint64> scanProjected = all;
-    std::vector<uint64> scanSelected = all;
-    std::unique_ptr<PhysicalAtom> source =
-        std::make_unique<PhysicalChunkScan>(types, scanProjected, scanSelected, tables, ScanRows::FULL);
-    std::vector<uint64> sinkProjected = all;
-    std::vector<uint64> sinkSelected = all;
+    std::vector<uint64> sinkProjected = allColumns(tables);
+    std::vector<uint64> sinkSelected = allColumns(tables);
     std::vector<uint64> indexPayloads = payloads;
-    std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPieceWiseSortMergeJoin>(
-        &context, types, sinkProjected, sinkSelected, tables, column, indexPayloads, PhysicalHashType::BUILD_SINK);
-    std::vector<std::unique_ptr<PhysicalAtom>> noOperators;
-    buildRules.push_back(std::make_shared<PhysicalRule>(source, sink, noOperators, 0));
-    priority = std::max<uint64>(priority, 1);
+    addFullScanBuildRule(tables, types,
+                         std::make_unique<PhysicalPieceWiseSortMergeJoin>(&context, types, sinkProjected, sinkSelected,
+                                                                          tables, column, indexPayloads,
+                                                                          PhysicalHashType::BUILD_SINK),
+                         buildRules, priority);
 }
 
 bool PhysicalOptimizer::isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,
@@ -262,18 +256,31 @@ void PhysicalOptimizer::generateJoinRLHTBuildRules(PredicateTables* tables, std:
     }
     builtJoinTables[tables->getPredicate()].push_back(table.get());
 
+    std::vector<uint64> sinkProjected = allColumns(tables);
+    std::vector<uint64> sinkSelected = allColumns(tables);
+    addFullScanBuildRule(tables, types,
+                         std::make_unique<PhysicalRowLayoutHashJoin>(&context, types, sinkProjected, sinkSelected,
+                                                                     tables, keys, payloads,
+                                                                     PhysicalHashType::BUILD_SINK),
+                         buildRules, priority);
+}
+
+std::vector<uint64> PhysicalOptimizer::allColumns(PredicateTables* tables) {
     std::vector<uint64> all(tables->getPredicate()->getArity());
     std::iota(all.begin(), all.end(), 0);
-    std::vector<uint64> scanProjected = all;
-    std::vector<uint64> scanSelected = all;
+    return all;
+}
+
+void PhysicalOptimizer::addFullScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
+                                             std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules,
+                                             uint64& priority) {
+    std::vector<uint64> scanProjected = allColumns(tables);
+    std::vector<uint64> scanSelected = allColumns(tables);
     std::unique_ptr<PhysicalAtom> source =
         std::make_unique<PhysicalChunkScan>(types, scanProjected, scanSelected, tables, ScanRows::FULL);
-    std::vector<uint64> sinkProjected = all;
-    std::vector<uint64> sinkSelected = all;
-    std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalRowLayoutHashJoin>(
-        &context, types, sinkProjected, sinkSelected, tables, keys, payloads, PhysicalHashType::BUILD_SINK);
     std::vector<std::unique_ptr<PhysicalAtom>> noOperators;
     buildRules.push_back(std::make_shared<PhysicalRule>(source, sink, noOperators, 0));
+    // The rule reading the structure runs after the build rules of priority 0.
     priority = std::max<uint64>(priority, 1);
 }
 
