@@ -1,6 +1,7 @@
 #include "execution/physical_atom.hpp"
 
 #include <atomic>
+#include <type_traits>
 
 #include "core/error_handler.hpp"
 #include "execution/pipeline_messages.hpp"
@@ -66,20 +67,28 @@ DataChunk PhysicalAtom::projectColumns(DataChunk& input) const {
     return result;
 }
 
-std::string PhysicalAtom::columnsText() const {
+namespace {
+
+// Each element followed by ", ", as the operators' text forms list them.
+template <class T>
+std::string listed(const std::vector<T>& elements) {
     std::string text;
-    for (uint64 column : projectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (uint64 column : selectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += "; ";
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
+    for (const T& element : elements) {
+        if constexpr (std::is_same_v<T, LogicalType>) {
+            text += element.toString() + ", ";
+        } else {
+            text += std::to_string(element) + ", ";
+        }
     }
     return text;
 }
+
+} // namespace
+
+std::string PhysicalAtom::columnsText() const {
+    return listed(projectedColumns) + "; " + listed(selectedColumns) + "; " + listed(projectedTypes);
+}
+
+std::string PhysicalAtom::sinkColumnsText() const { return listed(projectedColumns) + ";" + listed(projectedTypes); }
 
 } // namespace orvane

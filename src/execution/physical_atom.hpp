@@ -72,6 +72,8 @@ protected:
     // "p, p, ; s, s, ; T, T, ": the projected and selected columns and the projected types, as
     // every operator's text form lists them.
     std::string columnsText() const;
+    // "p, p, ;T, T, ": the projected columns and types, as the sinks' text forms list them.
+    std::string sinkColumnsText() const;
 
     // Of the chunks the atom produces (source, operator) or receives (sink).
     std::vector<LogicalType> types;

@@ -90,13 +90,7 @@ void PhysicalChunkOutput::finalize(ThreadContext& thread, GlobalPhysicalAtomStat
 
 std::string PhysicalChunkOutput::toString() const {
     std::string text = getName() + " (" + tables->getPredicate()->toString() + "; ";
-    for (uint64 column : projectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += ";";
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
+    text += sinkColumnsText();
     return text + ")";
 }
 

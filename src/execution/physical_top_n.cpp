@@ -83,13 +83,7 @@ void PhysicalTopNHOutput::finalize(ThreadContext& thread, GlobalPhysicalAtomStat
 
 std::string PhysicalTopNHOutput::toString() const {
     std::string text = getName() + " (" + tables->getPredicate()->toString() + "; ";
-    for (uint64 column : projectedColumns) {
-        text += std::to_string(column) + ", ";
-    }
-    text += ";";
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
+    text += sinkColumnsText();
     text += "; LIMIT: " + std::to_string(limit) + "; ";
     for (const ColModifier& modifier : modifiers) {
         text += std::to_string(modifier.column) + " ";
