@@ -49,6 +49,7 @@ RefAggregate aggregate(int64 target, RefAggregateFunction function, std::vector<
     return RefAggregate{target, function, std::move(terms), {}, std::move(body), std::move(conditions)};
 }
 
+// The comparison that holds exactly when the given one holds with its operands swapped.
 RefComparison flipped(RefComparison comparison) {
     switch (comparison) {
     case RefComparison::LESS:
@@ -231,8 +232,10 @@ private:
         }
         case 20: { // an aggregate per node of a lower predicate, over its successors or its edges
             const std::vector<std::vector<RefTerm>> termLists = {{var(A)}, {var(A), var(X)}, {var(X), var(A)}};
-            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(unary(), {var(X)})}, {}, {},
-                                 {aggregate(S, function(), termLists[pick(0, 2)], {atom(a, {var(X), var(A)})})}));
+            const std::string groups = unary();
+            const RefAggregate aggregated =
+                aggregate(S, function(), termLists[pick(0, 2)], {atom(a, {var(X), var(A)})});
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(groups, {var(X)})}, {}, {}, {aggregated}));
             break;
         }
         case 21: { // a global aggregate over one column or whole rows
@@ -251,31 +254,38 @@ private:
             rules.push_back(rule(atom(p, {var(X), var(S)}), {}, {}, {}, {grouped}));
             break;
         }
-        case 23: // an aggregate over a join, its result filtered
-            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(unary(), {var(X)})}, {},
-                                 {{var(S), comparison(), num(pick(1, nodes_))}},
-                                 {aggregate(S, function(), {var(B)},
-                                            {atom(a, {var(X), var(A)}), atom(b, {var(A), var(B)})})}));
+        case 23: { // an aggregate over a join, its result possibly filtered
+            // Through the dense "e" several paths reach one node, which the set of terms holds once.
+            const std::string groups = unary();
+            std::vector<RefCondition> filters;
+            if (pick(0, 1) == 0) {
+                filters.push_back({var(S), order(), num(pick(1, 2 * nodes_))});
+            }
+            const RefAggregate aggregated =
+                aggregate(S, function(), {var(B)}, {atom(a, {var(X), var(A)}), atom("e", {var(A), var(B)})});
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(groups, {var(X)})}, {}, filters, {aggregated}));
             break;
+        }
         case 24: // two aggregates over the same input, combined by an addition
             rules.push_back(rule(atom(p, {var(X), var(W)}), {atom(a, {var(X), var(Y)})}, {{W, var(S), var(T)}}, {},
                                  {aggregate(S, RefAggregateFunction::MIN, {var(A)}, {atom(b, {var(X), var(A)})}),
                                   aggregate(T, RefAggregateFunction::MAX, {var(A)}, {atom(b, {var(X), var(A)})})}));
             break;
-        case 25: // an inequality join of two unary predicates
-            rules.push_back(rule(atom(p, {var(X), var(Y)}), {atom(unary(), {var(X)}), atom(unary(), {var(Y)})}, {},
-                                 {inequality(var(X), var(Y))}));
+        case 25: { // an inequality join of two unary predicates
+            std::vector<RefAtom> body = {atom(unary(), {var(X)}), atom(unary(), {var(Y)})};
+            rules.push_back(rule(atom(p, {var(X), var(Y)}), std::move(body), {}, {inequality(var(X), var(Y))}));
             break;
+        }
         case 26: // an inequality join on the second columns of two binary predicates
             rules.push_back(rule(atom(p, {var(X), var(Y)}), {atom(a, {var(X), var(Z)}), atom(b, {var(Y), var(W)})}, {},
                                  {inequality(var(Z), var(W))}));
             break;
         case 27: { // the rank of each node among a lower predicate: an inequality join inside an aggregate
-            const std::string ranked = unary();
-            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(unary(), {var(X)})}, {}, {},
-                                 {aggregate(S, RefAggregateFunction::COUNT, {var(A)},
-                                            {atom(ranked, {var(X)}), atom(unary(), {var(A)})},
-                                            {inequality(var(A), var(X))})}));
+            const std::string groups = unary();
+            std::vector<RefAtom> body = {atom(unary(), {var(X)}), atom(unary(), {var(A)})};
+            const RefAggregate rank =
+                aggregate(S, RefAggregateFunction::COUNT, {var(A)}, std::move(body), {inequality(var(A), var(X))});
+            rules.push_back(rule(atom(p, {var(X), var(S)}), {atom(groups, {var(X)})}, {}, {}, {rank}));
             break;
         }
         case 28: // recursion through an inequality join

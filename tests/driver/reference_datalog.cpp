@@ -133,7 +133,20 @@ int64 fold(RefAggregateFunction function, const Relation& tuples) {
     return result;
 }
 
-void finishRule(const RefRule& rule, Bindings bindings, const Database& database, Relation& derived);
+void finishRule(const RefRule& rule, Bindings bindings, const Database& database, Relation& derived) {
+    for (const RefAssignment& assignment : rule.assignments) {
+        bindings[assignment.target] = valueOf(assignment.left, bindings) + valueOf(assignment.right, bindings);
+    }
+    if (!conditionsHold(rule.conditions, bindings)) {
+        return;
+    }
+    for (const RefAtom& atom : rule.body) {
+        if (atom.negated && relationOf(database, atom.predicate).count(instantiate(atom, bindings)) > 0) {
+            return;
+        }
+    }
+    derived.insert(instantiate(rule.head, bindings));
+}
 
 // Binds the target (and explicit groups) of the aggregates from index `next` on, once per
 // non-empty group.
@@ -154,21 +167,6 @@ void aggregateFrom(const RefRule& rule, size_t next, const Bindings& bindings, c
         extended[aggregate.target] = fold(aggregate.function, tuples);
         aggregateFrom(rule, next + 1, extended, database, derived);
     }
-}
-
-void finishRule(const RefRule& rule, Bindings bindings, const Database& database, Relation& derived) {
-    for (const RefAssignment& assignment : rule.assignments) {
-        bindings[assignment.target] = valueOf(assignment.left, bindings) + valueOf(assignment.right, bindings);
-    }
-    if (!conditionsHold(rule.conditions, bindings)) {
-        return;
-    }
-    for (const RefAtom& atom : rule.body) {
-        if (atom.negated && relationOf(database, atom.predicate).count(instantiate(atom, bindings)) > 0) {
-            return;
-        }
-    }
-    derived.insert(instantiate(rule.head, bindings));
 }
 
 // Binds the positive atoms from index `next` on, in body order.

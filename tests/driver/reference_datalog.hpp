@@ -54,7 +54,8 @@ enum class RefAggregateFunction { SUM, MIN, MAX, COUNT };
 // tuples per group: #count gives the size of the set, the others fold its first column. The
 // groups are the body's variables that the rest of the rule binds, or else the explicit
 // `groups`, which the aggregate then binds itself; a group without rows derives nothing.
-// Its local variables appear nowhere else in the rule.
+// Its body reads predicates of earlier strata only; its local variables appear nowhere else
+// in the rule.
 struct RefAggregate {
     int64 target = 0;
     RefAggregateFunction function = RefAggregateFunction::COUNT;
