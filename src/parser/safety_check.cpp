@@ -10,10 +10,6 @@ namespace {
 
 bool isAssignment(Binop op) { return op == Binop::EQUAL || op == Binop::ASSIGN; }
 
-bool isNamedVariable(const Term& term) { return term.getType() == TermType::VARIABLE && !term.isAnonymous(); }
-
-const std::string& variableName(const Term& term) { return term.getValue().getValueUnsafe<std::string>(); }
-
 bool allBound(const Term& term, const std::unordered_set<std::string>& bound) {
     std::unordered_set<std::string> variables;
     term.getVariables(variables);

@@ -125,4 +125,10 @@ private:
     std::vector<Operator> operators_;
 };
 
+// A variable the program names (not "_").
+inline bool isNamedVariable(const Term& term) { return term.getType() == TermType::VARIABLE && !term.isAnonymous(); }
+
+// The name of a variable term.
+inline const std::string& variableName(const Term& term) { return term.getValue().getValueUnsafe<std::string>(); }
+
 } // namespace orvane

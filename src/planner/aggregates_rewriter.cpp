@@ -12,14 +12,6 @@ namespace orvane {
 
 namespace {
 
-const std::string& variableName(const Term& term) {
-    return term.getValue().getValueUnsafe<std::string>();
-}
-
-bool isNamedVariable(const Term& term) {
-    return term.getType() == TermType::VARIABLE && !term.isAnonymous();
-}
-
 bool isIdentifier(const Term& term) {
     return isNamedVariable(term) && variableName(term) == Predicate::INTERNAL_ID_VAR;
 }

@@ -16,10 +16,6 @@ bool isArithOrConstant(const Term& term) {
     return term.getType() == TermType::ARITH || term.getType() == TermType::CONSTANT;
 }
 
-const std::string& variableName(const Term& term) {
-    return term.getValue().getValueUnsafe<std::string>();
-}
-
 bool usedByAnyAtom(const std::string& name, const std::vector<Atom>& atoms) {
     for (const auto& atom : atoms) {
         std::unordered_set<std::string> names;

@@ -20,14 +20,6 @@ namespace {
 // Morsels of 4096 rows each.
 constexpr uint64 MAXIMUM_HINTED_MORSELS = 256;
 
-const std::string& variableName(const Term& term) {
-    return term.getValue().getValueUnsafe<std::string>();
-}
-
-bool isNamedVariable(const Term& term) {
-    return term.getType() == TermType::VARIABLE && !term.isAnonymous();
-}
-
 // The input atom of an aggregate, the only atom the aggregate rewriter leaves in its body.
 const Atom& inputAtom(const Atom& atom) {
     if (atom.getAggsAtoms().empty()) {

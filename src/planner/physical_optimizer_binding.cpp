@@ -12,14 +12,6 @@ namespace orvane {
 
 namespace {
 
-const std::string& variableName(const Term& term) {
-    return term.getValue().getValueUnsafe<std::string>();
-}
-
-bool isNamedVariable(const Term& term) {
-    return term.getType() == TermType::VARIABLE && !term.isAnonymous();
-}
-
 // The variables a comparison or assignment side reads, in order: the variable itself or the
 // operands of an arithmetic chain.
 void readNames(const Term& term, std::vector<std::string>& names) {

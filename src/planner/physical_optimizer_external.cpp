@@ -11,14 +11,6 @@ namespace orvane {
 
 namespace {
 
-bool isNamedVariable(const Term& term) {
-    return term.getType() == TermType::VARIABLE && !term.isAnonymous();
-}
-
-const std::string& variableName(const Term& term) {
-    return term.getValue().getValueUnsafe<std::string>();
-}
-
 bool isEquality(Binop binop) {
     return binop == Binop::EQUAL || binop == Binop::ASSIGN;
 }

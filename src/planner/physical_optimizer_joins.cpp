@@ -1,5 +1,6 @@
 #include <algorithm>
 #include <numeric>
+#include <optional>
 
 #include "core/logger.hpp"
 #include "engine/client_context.hpp"
@@ -20,16 +21,38 @@ namespace orvane {
 
 namespace {
 
+// The two sides of a comparison that can drive the join of an atom: one variable of the atom
+// (build) and one variable bound before it (probe), which must hold its value when the atom is
+// joined, not only later.
+struct ComparisonSides {
+    std::string build;
+    std::string probe;
+    bool buildOnLeft;
+};
+
+std::optional<ComparisonSides> joinSides(const Atom& comparison,
+                                         const std::unordered_map<std::string, uint64>& termPositions,
+                                         const std::unordered_set<std::string>& boundVariables) {
+    const Term& left = comparison.getTerms()[0];
+    const Term& right = comparison.getTerms()[1];
+    if (!isNamedVariable(left) || !isNamedVariable(right)) {
+        return std::nullopt;
+    }
+    const bool leftIsAtoms = termPositions.count(variableName(left)) != 0;
+    const bool rightIsAtoms = termPositions.count(variableName(right)) != 0;
+    if (leftIsAtoms == rightIsAtoms) {
+        return std::nullopt;
+    }
+    ComparisonSides sides{variableName(leftIsAtoms ? left : right), variableName(leftIsAtoms ? right : left),
+                          leftIsAtoms};
+    if (boundVariables.count(sides.probe) == 0) {
+        return std::nullopt;
+    }
+    return sides;
+}
+
 // The slot capacity a fresh join table starts with.
 constexpr uint64 JOIN_TABLE_CAPACITY = 16384;
-
-bool isNamedVariable(const Term& term) {
-    return term.getType() == TermType::VARIABLE && !term.isAnonymous();
-}
-
-const std::string& variableName(const Term& term) {
-    return term.getValue().getValueUnsafe<std::string>();
-}
 
 } // namespace
 
@@ -70,24 +93,12 @@ PhysicalOptimizer::JoinPlan PhysicalOptimizer::planJoin(const std::unordered_set
         if (builtin.isOrBuiltin() || builtin.getBinop() != Binop::EQUAL) {
             continue;
         }
-        const Term& left = builtin.getTerms()[0];
-        const Term& right = builtin.getTerms()[1];
-        if (!isNamedVariable(left) || !isNamedVariable(right)) {
+        const std::optional<ComparisonSides> sides = joinSides(builtin, termPositions, boundVariables);
+        if (!sides) {
             continue;
         }
-        const bool leftIsAtoms = termPositions.count(variableName(left)) != 0;
-        const bool rightIsAtoms = termPositions.count(variableName(right)) != 0;
-        if (leftIsAtoms == rightIsAtoms) {
-            continue;
-        }
-        const std::string& probe = variableName(leftIsAtoms ? right : left);
-        const std::string& build = variableName(leftIsAtoms ? left : right);
-        // The other side must hold its value when the atom is joined, not only later.
-        if (boundVariables.count(probe) == 0) {
-            continue;
-        }
-        plan.keys.push_back(termPositions.at(build));
-        plan.probeColumns.push_back(columnIndex.at(probe));
+        plan.keys.push_back(termPositions.at(sides->build));
+        plan.probeColumns.push_back(columnIndex.at(sides->probe));
         consumedAtoms[j] = true;
     }
 
@@ -176,22 +187,13 @@ void PhysicalOptimizer::planSortMergeJoin(JoinPlan& plan, uint64 index, Rule& ru
             op != Binop::GREATER_OR_EQUAL) {
             continue;
         }
-        const Term& left = builtin.getTerms()[0];
-        const Term& right = builtin.getTerms()[1];
-        if (!isNamedVariable(left) || !isNamedVariable(right)) {
+        const std::optional<ComparisonSides> sides = joinSides(builtin, termPositions, boundVariables);
+        if (!sides) {
             continue;
         }
-        const bool leftIsAtoms = termPositions.count(variableName(left)) != 0;
-        const bool rightIsAtoms = termPositions.count(variableName(right)) != 0;
-        if (leftIsAtoms == rightIsAtoms) {
-            continue;
-        }
-        const std::string& probe = variableName(leftIsAtoms ? right : left);
-        if (boundVariables.count(probe) == 0) {
-            continue;
-        }
-        const uint64 buildColumn = termPositions.at(variableName(leftIsAtoms ? left : right));
-        const uint64 probeColumn = columnIndex.at(probe);
+        const bool leftIsAtoms = sides->buildOnLeft;
+        const uint64 buildColumn = termPositions.at(sides->build);
+        const uint64 probeColumn = columnIndex.at(sides->probe);
         if (columnTypes[probeColumn] != storedTypes[buildColumn]) {
             continue;
         }
