@@ -12,7 +12,6 @@ against numpy per group. One line per case: rows, groups, threads, aggregate, lo
 seconds, aggregated rows per second, whether the groups agree.
 """
 
-import argparse
 import json
 import pathlib
 
@@ -62,14 +61,10 @@ def child(case, module_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--rows", type=int, default=10_000_000)
-    parser.add_argument("--groups", default="100,1000000")
-    parser.add_argument("--threads", default="1,15")
-    parser.add_argument("--timeout", type=float, default=600)
-    parser.add_argument("--module-dir", default=str(bench_runner.DEFAULT_MODULE_DIR))
-    parser.add_argument("--child", help=argparse.SUPPRESS)
-    args = parser.parse_args()
+    def add_options(parser):
+        parser.add_argument("--groups", default="100,1000000")
+
+    args = bench_runner.parse_arguments(__doc__, add_options)
     if args.child:
         child(json.loads(args.child), args.module_dir)
         return

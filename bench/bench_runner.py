@@ -5,6 +5,7 @@ killed and reported instead of hanging the script, and a crash of the engine end
 The child prints its figures as one line "RESULT <json>" on standard output.
 """
 
+import argparse
 import json
 import os
 import pathlib
@@ -62,3 +63,18 @@ def timed(action):
 
 def rate(rows, seconds):
     return f"{rows / seconds:,.0f}" if seconds > 0 else "inf"
+
+
+def parse_arguments(doc, add_options=None):
+    """The options every benchmark takes, plus those add_options(parser) adds. In a child
+    process (--child) runs nothing else: the caller hands the parsed case to its child()."""
+    parser = argparse.ArgumentParser(description=doc, formatter_class=argparse.RawDescriptionHelpFormatter)
+    parser.add_argument("--rows", type=int, default=10_000_000)
+    parser.add_argument("--threads", default="1,15")
+    parser.add_argument("--timeout", type=float, default=600)
+    parser.add_argument("--module-dir", default=str(DEFAULT_MODULE_DIR))
+    parser.add_argument("--child", help=argparse.SUPPRESS)
+    if add_options is not None:
+        add_options(parser)
+    return parser.parse_args()
+

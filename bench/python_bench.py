@@ -11,7 +11,6 @@ to_df of the joined predicate. The result is checked against numpy (Z must be X 
 per thread count: seconds and rows per second of each step, and whether the result agrees.
 """
 
-import argparse
 import json
 import pathlib
 
@@ -51,13 +50,7 @@ def child(case, module_dir):
 
 
 def main():
-    parser = argparse.ArgumentParser(description=__doc__, formatter_class=argparse.RawDescriptionHelpFormatter)
-    parser.add_argument("--rows", type=int, default=10_000_000)
-    parser.add_argument("--threads", default="1,15")
-    parser.add_argument("--timeout", type=float, default=600)
-    parser.add_argument("--module-dir", default=str(bench_runner.DEFAULT_MODULE_DIR))
-    parser.add_argument("--child", help=argparse.SUPPRESS)
-    args = parser.parse_args()
+    args = bench_runner.parse_arguments(__doc__)
     if args.child:
         child(json.loads(args.child), args.module_dir)
         return
