@@ -13,17 +13,6 @@
 
 namespace orvane {
 
-namespace {
-
-uint64 validatedPartitionCount(uint64 partitionCount) {
-    if (partitionCount == 0) {
-        ErrorHandler::errorGeneric(PARTITION_COUNT_ERROR);
-    }
-    return partitionCount;
-}
-
-} // namespace
-
 PartitionedAggHT::PartitionedAggHT(ClientContext& context, const std::vector<uint64>& groupCols,
                                    const std::vector<uint64>& payloadCols,
                                    const std::vector<AggregateFunction*>& aggregates, uint64 estimatedGroups,

@@ -15,17 +15,6 @@
 
 namespace orvane {
 
-namespace {
-
-uint64 validatedPartitionCount(uint64 partitionCount) {
-    if (partitionCount == 0) {
-        ErrorHandler::errorGeneric(PARTITION_COUNT_ERROR);
-    }
-    return partitionCount;
-}
-
-} // namespace
-
 PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                                  uint64 partitionCount)
     : PartitionedPRLHashTable(bufferManager, partitionCount) {

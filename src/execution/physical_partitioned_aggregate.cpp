@@ -60,6 +60,15 @@ std::string joinNumbers(const std::vector<uint64>& numbers) {
     return text;
 }
 
+// The output starts as the input's rows and columns, by reference.
+void referenceInput(DataChunk& input, DataChunk& output) {
+    output.count = input.count;
+    output.capacity = input.capacity;
+    for (uint64 column = 0; column < input.columnCount(); column++) {
+        output.columns[column].reference(input.columns[column]);
+    }
+}
+
 } // namespace
 
 PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
@@ -304,11 +313,7 @@ void PhysicalPartitionedAggHT::executeProbe(DataChunk& input, DataChunk& output)
         output.reset();
         return;
     }
-    output.count = input.count;
-    output.capacity = input.capacity;
-    for (uint64 column = 0; column < input.columnCount(); column++) {
-        output.columns[column].reference(input.columns[column]);
-    }
+    referenceInput(input, output);
     if (results.count < input.count) {
         output.slice(found, results.count);
         output.count = results.count;
@@ -324,11 +329,7 @@ void PhysicalPartitionedAggHT::executeGlobal(DataChunk& input, DataChunk& output
         output.reset();
         return;
     }
-    output.count = input.count;
-    output.capacity = input.capacity;
-    for (uint64 column = 0; column < input.columnCount(); column++) {
-        output.columns[column].reference(input.columns[column]);
-    }
+    referenceInput(input, output);
     for (uint64 i = 0; i < projectedColumns.size(); i++) {
         Vector value(types[projectedColumns[i]], uint64(1));
         aggHT->fetchAggregates(value, payloadColumns[i]);
@@ -360,11 +361,7 @@ AtomResult PhysicalPartitionedAggHT::executeScanMode(DataChunk& input, DataChunk
         }
     }
     if (input.count > 0) {
-        output.count = input.count;
-        output.capacity = input.capacity;
-        for (uint64 column = 0; column < input.columnCount(); column++) {
-            output.columns[column].reference(input.columns[column]);
-        }
+        referenceInput(input, output);
         // Constants in fresh buffers: the scanned block is rewritten by the next scan.
         for (uint64 i = 0; i < groupColumns.size(); i++) {
             output.columns[groupColumns[i]].reference(state.groupChunk.getValue(i, state.cursor));

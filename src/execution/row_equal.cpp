@@ -6,54 +6,30 @@ namespace orvane {
 
 uint64 RowOperations::equal(DataChunk& keys, VectorData keyData[], const RowLayout& layout, Vector& rows,
                             SelectionVector& sel, uint64 count, SelectionVector* noMatch, uint64& noMatchCount) {
-    if (count == 0) {
-        noMatchCount = 0;
-        return 0;
-    }
-    requireKeyColumns(layout, keys.columnCount());
-    for (uint64 column = 0; column < keys.columnCount(); column++) {
-        Vector& probe = keys.columns[column];
-        if (!keyComparesInline(layout.types[column], probe.getType())) {
+    return matchKeyColumns<NullMatch::NEVER>(
+        keys, keyData, layout, rows, PositionCandidates{sel}, count, noMatch, noMatchCount,
+        [&](Vector& probe, VectorData& probeData, uint64 column, uint64& remaining) {
             if (noMatch != nullptr) {
-                equalCrossType(probe, keyData[column], layout, rows, sel, count, column, noMatch, noMatchCount);
+                equalCrossType(probe, probeData, layout, rows, sel, remaining, column, noMatch, noMatchCount);
             } else {
-                equalCrossType(probe, keyData[column], layout, rows, sel, count, column);
+                equalCrossType(probe, probeData, layout, rows, sel, remaining, column);
             }
-        } else if (count > 0) {
-            const KeyColumnPass pass{keyData[column], rowAddresses(rows), layout.offsets[column], column, noMatch,
-                                     noMatchCount};
-            count = matchSameTypeColumn<NullMatch::NEVER>(probe.getType().getPhysicalType(), pass,
-                                                          PositionCandidates{sel}, count);
-        }
-    }
-    return count;
+        });
 }
 
 uint64 RowOperations::equal(DataChunk& keys, VectorData keyData[], const RowLayout& layout, Vector& rows,
                             SelectionVector& probeSel, SelectionVector& rowSel, uint64 count,
                             SelectionVector* noMatch, uint64& noMatchCount) {
-    if (count == 0) {
-        noMatchCount = 0;
-        return 0;
-    }
-    requireKeyColumns(layout, keys.columnCount());
-    for (uint64 column = 0; column < keys.columnCount(); column++) {
-        Vector& probe = keys.columns[column];
-        if (!keyComparesInline(layout.types[column], probe.getType())) {
+    return matchKeyColumns<NullMatch::NEVER>(
+        keys, keyData, layout, rows, PairCandidates{probeSel, rowSel}, count, noMatch, noMatchCount,
+        [&](Vector& probe, VectorData& probeData, uint64 column, uint64& remaining) {
             if (noMatch != nullptr) {
-                equalCrossType(probe, keyData[column], layout, rows, probeSel, rowSel, count, column, noMatch,
+                equalCrossType(probe, probeData, layout, rows, probeSel, rowSel, remaining, column, noMatch,
                                noMatchCount);
             } else {
-                equalCrossType(probe, keyData[column], layout, rows, probeSel, rowSel, count, column);
+                equalCrossType(probe, probeData, layout, rows, probeSel, rowSel, remaining, column);
             }
-        } else if (count > 0) {
-            const KeyColumnPass pass{keyData[column], rowAddresses(rows), layout.offsets[column], column, noMatch,
-                                     noMatchCount};
-            count = matchSameTypeColumn<NullMatch::NEVER>(probe.getType().getPhysicalType(), pass,
-                                                          PairCandidates{probeSel, rowSel}, count);
-        }
-    }
-    return count;
+        });
 }
 
 } // namespace orvane

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <type_traits>
 
+#include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
 #include "core/selection_vector.hpp"
 #include "core/types.hpp"
@@ -173,6 +174,31 @@ inline void requireKeyColumns(const RowLayout& layout, uint64 keyColumns) {
     if (keyColumns > layout.columnCount()) {
         ErrorHandler::errorGeneric(ROW_KEY_COLUMNS_ERROR);
     }
+}
+
+// Narrows count candidates to the rows whose key columns all match the probe keys under
+// NULLS: columns stored as the probe's type inline, the others through
+// crossType(probe, probeData, column, count). Rows that fail go to noMatch when it is given.
+template <NullMatch NULLS, class CANDIDATES, class CROSS_TYPE>
+uint64 matchKeyColumns(DataChunk& keys, VectorData keyData[], const RowLayout& layout, Vector& rows,
+                       CANDIDATES candidates, uint64 count, SelectionVector* noMatch, uint64& noMatchCount,
+                       CROSS_TYPE crossType) {
+    if (count == 0) {
+        noMatchCount = 0;
+        return 0;
+    }
+    requireKeyColumns(layout, keys.columnCount());
+    for (uint64 column = 0; column < keys.columnCount(); column++) {
+        Vector& probe = keys.columns[column];
+        if (!keyComparesInline(layout.types[column], probe.getType())) {
+            crossType(probe, keyData[column], column, count);
+        } else if (count > 0) {
+            const KeyColumnPass pass{keyData[column], rowAddresses(rows), layout.offsets[column], column, noMatch,
+                                     noMatchCount};
+            count = matchSameTypeColumn<NULLS>(probe.getType().getPhysicalType(), pass, candidates, count);
+        }
+    }
+    return count;
 }
 
 } // namespace orvane

@@ -7,28 +7,16 @@ namespace orvane {
 uint64 RowOperations::notDistinctFrom(DataChunk& keys, VectorData keyData[], const RowLayout& layout, Vector& rows,
                                       SelectionVector& sel, uint64 count, SelectionVector* noMatch,
                                       uint64& noMatchCount) {
-    if (count == 0) {
-        noMatchCount = 0;
-        return 0;
-    }
-    requireKeyColumns(layout, keys.columnCount());
-    for (uint64 column = 0; column < keys.columnCount(); column++) {
-        Vector& probe = keys.columns[column];
-        if (!keyComparesInline(layout.types[column], probe.getType())) {
+    return matchKeyColumns<NullMatch::NOT_DISTINCT>(
+        keys, keyData, layout, rows, PositionCandidates{sel}, count, noMatch, noMatchCount,
+        [&](Vector& probe, VectorData& probeData, uint64 column, uint64& remaining) {
             if (noMatch != nullptr) {
-                notDistinctFromCrossTypeWithNoMatch(probe, keyData[column], layout, rows, sel, count, column, noMatch,
+                notDistinctFromCrossTypeWithNoMatch(probe, probeData, layout, rows, sel, remaining, column, noMatch,
                                                     noMatchCount);
             } else {
-                notDistinctFromCrossType(probe, keyData[column], layout, rows, sel, count, column);
+                notDistinctFromCrossType(probe, probeData, layout, rows, sel, remaining, column);
             }
-        } else if (count > 0) {
-            const KeyColumnPass pass{keyData[column], rowAddresses(rows), layout.offsets[column], column, noMatch,
-                                     noMatchCount};
-            count = matchSameTypeColumn<NullMatch::NOT_DISTINCT>(probe.getType().getPhysicalType(), pass,
-                                                                 PositionCandidates{sel}, count);
-        }
-    }
-    return count;
+        });
 }
 
 void RowOperations::notDistinctFromCrossTypeWithNoMatch(Vector& probe, VectorData& probeData,

@@ -59,6 +59,8 @@ public:
 
     // Binding of one body atom: each appends one entry to atomColumns and atomPositions.
     void findColsAndTypesClassicalAtom(Atom& atom);
+    // A fresh rule column for a variable given its value here; a second value for it is refused.
+    uint64 giveNewColumn(const std::string& name, const LogicalType& type);
     void findColsAndTypesBuiltin(Atom& atom);
     void findColsAndTypesExternalAtom(Atom& atom, uint64 index, std::vector<Atom>& body);
     void findColsAndTypesAggregateAtom(Atom& atom);

@@ -93,15 +93,6 @@ bool PhysicalOptimizer::aggregateHasNoGroups(const Atom& atom) {
 void PhysicalOptimizer::findColsAndTypesAggregateAtom(Atom& atom) {
     const Atom& input = inputAtom(atom);
     const std::vector<LogicalType> types = tablesOf(input.getPredicate()).getTypes();
-    auto giveNewColumn = [this](const std::string& name, const LogicalType& type) {
-        if (columnIndex.count(name) != 0) {
-            // A second column for the name would leave the earlier one's readers behind.
-            ErrorHandler::errorGeneric(optimizer_messages::ASSIGNED_TWICE + name);
-        }
-        variableTypes[name] = type;
-        columnIndex.emplace(name, columnIndex.size());
-        return columnIndex.at(name);
-    };
     if (atom.hasExplicitGroups()) {
         const auto& terms = input.getTerms();
         for (const Term& group : atom.getAggGroupTerms()) {

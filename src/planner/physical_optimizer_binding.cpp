@@ -89,19 +89,20 @@ void PhysicalOptimizer::findColsAndTypesClassicalAtom(Atom& atom) {
     atomPositions.push_back(std::move(positions));
 }
 
+uint64 PhysicalOptimizer::giveNewColumn(const std::string& name, const LogicalType& type) {
+    if (columnIndex.count(name) != 0) {
+        // The rewriters give every assigned variable its value once; a second value would
+        // silently replace the first one's column and leave its readers behind.
+        ErrorHandler::errorGeneric(optimizer_messages::ASSIGNED_TWICE + name);
+    }
+    variableTypes[name] = type;
+    columnIndex.emplace(name, columnIndex.size());
+    return columnIndex.at(name);
+}
+
 void PhysicalOptimizer::findColsAndTypesBuiltin(Atom& atom) {
     auto& terms = atom.getTerms();
     std::vector<uint64> columns;
-    auto giveNewColumn = [this](const std::string& name, const LogicalType& type) {
-        if (columnIndex.count(name) != 0) {
-            // The rewriters give every assigned variable its value once; a second value
-            // would silently replace the first one's column.
-            ErrorHandler::errorGeneric(optimizer_messages::ASSIGNED_TWICE + name);
-        }
-        variableTypes[name] = type;
-        columnIndex.emplace(name, columnIndex.size());
-        return columnIndex.at(name);
-    };
     auto columnOf = [this, &atom](const std::string& name) {
         auto found = columnIndex.find(name);
         if (found == columnIndex.end()) {
