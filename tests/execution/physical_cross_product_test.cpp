@@ -47,6 +47,15 @@ protected:
         return std::make_unique<PhysicalCrossProduct>(types, projected, selected, &build);
     }
 
+    // An input chunk of one row holding the number.
+    static DataChunk oneNumber(int64 value) {
+        DataChunk input;
+        input.initialize({BIGINT});
+        input.setValue(0, 0, Value(value));
+        input.count = 1;
+        return input;
+    }
+
     PipelineResult run(PredicateTables& build, uint64 inputRows) {
         std::vector<std::unique_ptr<PhysicalAtom>> operators;
         operators.push_back(crossOf(build));
@@ -115,10 +124,7 @@ TEST_F(PhysicalCrossProductTest, BuildStringsOutliveTheBuildTable) {
     auto cross = crossOf(build);
     auto state = cross->getState();
     ThreadContext thread(nullptr);
-    DataChunk input;
-    input.initialize({BIGINT});
-    input.setValue(0, 0, Value(int64(5)));
-    input.count = 1;
+    DataChunk input = oneNumber(5);
     DataChunk output;
     output.initializeEmpty(types);
     ASSERT_EQ(cross->execute(thread, input, output, *state), AtomResult::HAS_MORE);
@@ -145,10 +151,7 @@ TEST_F(PhysicalCrossProductTest, HandedOnOutputsSurviveBuildRefills) {
     auto cross = crossOf(build);
     auto state = cross->getState();
     ThreadContext thread(nullptr);
-    DataChunk input;
-    input.initialize({BIGINT});
-    input.setValue(0, 0, Value(int64(5)));
-    input.count = 1;
+    DataChunk input = oneNumber(5);
     std::vector<DataChunk> outputs;
     std::vector<std::string> seen;
     for (;;) {
@@ -172,10 +175,7 @@ TEST_F(PhysicalCrossProductTest, EmptyInputResetsTheState) {
     auto cross = crossOf(build);
     auto state = cross->getState();
     ThreadContext thread(nullptr);
-    DataChunk input;
-    input.initialize({BIGINT});
-    input.setValue(0, 0, Value(int64(5)));
-    input.count = 1;
+    DataChunk input = oneNumber(5);
     DataChunk output;
     output.initializeEmpty(types);
     ASSERT_EQ(cross->execute(thread, input, output, *state), AtomResult::HAS_MORE);
