@@ -9,6 +9,8 @@
 #include "functions/gen_id.hpp"
 #include "functions/like_func.hpp"
 #include "functions/read_csv_function.hpp"
+#include "functions/read_parquet_function.hpp"
+#include "functions/write_parquet_func.hpp"
 #include "functions/write_csv_func.hpp"
 
 namespace orvane {
@@ -43,6 +45,8 @@ void ClientContext::registerFunctions() {
     registerAggregateFunctions(functionRegister);
     ReadCsvFunc::registerFunction(functionRegister);
     WriteCsvFunc::registerFunction(functionRegister);
+    ReadParquetFunc::registerFunction(functionRegister);
+    WriteParquetFunc::registerFunction(functionRegister);
     GenIdFunc::registerFunction(functionRegister);
     StringLikeFunc::registerFunction(functionRegister);
 }
