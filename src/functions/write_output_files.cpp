@@ -13,7 +13,7 @@
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
-#include "engine/file_system.hpp"
+#include "engine/storage/file_system.hpp"
 #include "functions/write_csv_messages.hpp"
 
 namespace orvane {

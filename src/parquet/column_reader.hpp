@@ -9,7 +9,7 @@
 #include "parquet/parquet_format_types.h"
 #include "parquet/rle_bp_decoder.hpp"
 #include "parquet/thrift_file_transport.hpp"
-#include "planner/table_filter.hpp"
+#include "planner/filters/table_filter.hpp"
 
 namespace orvane {
 

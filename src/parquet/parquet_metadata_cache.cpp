@@ -9,7 +9,7 @@
 #include <unordered_map>
 
 #include "core/error_handler.hpp"
-#include "engine/file_handle.hpp"
+#include "engine/storage/file_handle.hpp"
 #include "parquet/parquet_error.hpp"
 #include "parquet/parquet_messages.hpp"
 #include "parquet/thrift_file_transport.hpp"

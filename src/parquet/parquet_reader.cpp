@@ -2,9 +2,9 @@
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
-#include "engine/client_context.hpp"
-#include "engine/file_handle.hpp"
-#include "engine/file_system.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/storage/file_handle.hpp"
+#include "engine/storage/file_system.hpp"
 #include "parquet/parquet_error.hpp"
 #include "parquet/parquet_messages.hpp"
 
@@ -42,7 +42,7 @@ ParquetReader::ParquetReader(ClientContext& context, std::string path, const std
 ParquetReader::~ParquetReader() = default;
 
 std::unique_ptr<FileHandle> ParquetReader::openHandle() const {
-    return context.fileSystem->openFile(file_name, FileOpenFlags::READ, FileLockType::NO_LOCK,
+    return context.fileSystem().openFile(file_name, FileOpenFlags::READ, FileLockType::NO_LOCK,
                                         FileCompressionType::UNCOMPRESSED);
 }
 

@@ -1,11 +1,11 @@
 #include <algorithm>
 
 #include "core/data_chunk.hpp"
-#include "engine/file_handle.hpp"
+#include "engine/storage/file_handle.hpp"
 #include "parquet/parquet_reader.hpp"
 #include "parquet/parquet_statistics.hpp"
-#include "planner/base_statistics.hpp"
-#include "planner/table_filter_set.hpp"
+#include "planner/filters/base_statistics.hpp"
+#include "planner/filters/table_filter_set.hpp"
 
 namespace orvane {
 

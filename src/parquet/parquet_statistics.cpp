@@ -8,9 +8,9 @@
 #include "core/orva_string.hpp"
 #include "core/value.hpp"
 #include "parquet/parquet_reader.hpp"
-#include "planner/numeric_statistics.hpp"
-#include "planner/string_statistics.hpp"
-#include "planner/validity_statistics.hpp"
+#include "planner/filters/numeric_statistics.hpp"
+#include "planner/filters/string_statistics.hpp"
+#include "planner/filters/validity_statistics.hpp"
 
 namespace orvane {
 

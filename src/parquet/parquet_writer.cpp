@@ -12,8 +12,8 @@
 #include "core/timestamp.hpp"
 #include "core/vector_data.hpp"
 #include "core/vector_operations.hpp"
-#include "engine/buffered_file_writer.hpp"
-#include "engine/file_system.hpp"
+#include "engine/storage/buffered_file_writer.hpp"
+#include "engine/storage/file_system.hpp"
 #include "parquet/page_codec.hpp"
 #include "parquet/parquet_messages.hpp"
 

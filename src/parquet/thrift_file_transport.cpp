@@ -4,7 +4,7 @@
 
 #include <cstring>
 
-#include "engine/file_handle.hpp"
+#include "engine/storage/file_handle.hpp"
 
 namespace orvane {
 

@@ -6,13 +6,13 @@
 #include <vector>
 
 #include "core/exception.hpp"
-#include "functions/read_parquet_function.hpp"
+#include "parquet/read_parquet_function.hpp"
 #include "parquet/parquet_messages.hpp"
 #include "parquet/parquet_statistics.hpp"
 #include "parquet_test_support.hpp"
-#include "planner/constant_filter.hpp"
-#include "planner/numeric_statistics.hpp"
-#include "planner/table_filter_set.hpp"
+#include "planner/filters/constant_filter.hpp"
+#include "planner/filters/numeric_statistics.hpp"
+#include "planner/filters/table_filter_set.hpp"
 #include "scratch_directory.hpp"
 
 namespace orvane {
@@ -159,7 +159,7 @@ TEST(ParquetRanges, SmallRowGroupsAreJoinedUpTo4096Rows) {
     writeFile(*context, dir / "b.parquet", {LogicalType(LogicalTypeId::INTEGER)}, {rowsOf(10)});
     ReadParquetData data;
     data.context = context.get();
-    data.files = resolveParquetFiles(*context->fileSystem, dir.path());
+    data.files = resolveParquetFiles(context->fileSystem(), dir.path());
     data.reader = std::make_unique<ParquetReader>(*context, data.files[0]);
     ASSERT_EQ(data.getMaxThread(), 4u);
     std::set<std::tuple<std::string, uint64, uint64>> ranges;

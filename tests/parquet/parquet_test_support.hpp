@@ -13,8 +13,8 @@
 #include "core/chunk_collection.hpp"
 #include "core/data_chunk.hpp"
 #include "core/value.hpp"
-#include "engine/client_context.hpp"
-#include "engine/schema.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/schema.hpp"
 #include "parquet/parquet_reader.hpp"
 #include "parquet/parquet_writer.hpp"
 
@@ -45,7 +45,7 @@ inline void writeFile(ClientContext& context, const std::string& path, const std
     for (uint64 i = 0; i < types.size(); i++) {
         names.push_back("c" + std::to_string(i));
     }
-    ParquetWriter writer(*context.fileSystem, path, types, names, codec);
+    ParquetWriter writer(context.fileSystem(), path, types, names, codec);
     for (const Rows& rows : groups) {
         ChunkCollection collection;
         DataChunk chunk;
