@@ -10,6 +10,7 @@
 #include "execution/pipeline/scheduler.hpp"
 #include "parser/predicate.hpp"
 #include "planner/rewriters/aggregates_rewriter.hpp"
+#include "planner/rewriters/metadata_agg_rewriter.hpp"
 #include "planner/physical/planner.hpp"
 #include "planner/stratification/statement_dependency.hpp"
 
@@ -43,6 +44,8 @@ void ProgramEvaluation::processProgram(std::vector<Rule>& rules) {
         const std::string name = predicate->getName();
         inputPredicates += name.rfind(Predicate::INTERNAL_PREDICATE_AGG_PREFIX, 0) == 0 ? 1 : 0;
     }
+    // Aggregates that the Parquet footers answer become facts before the others are rewritten.
+    MetadataAggRewriter(context).rewrite(rules);
     EngineParserContext catalog(context);
     AggregatesRewriter aggregates(catalog, inputPredicates);
     aggregates.rewrite(rules);
