@@ -1,4 +1,5 @@
 #include "parquet/column_reader.hpp"
+#include "parquet/thrift_enum.hpp"
 
 #include <algorithm>
 #include <cstring>
@@ -26,7 +27,7 @@ uint8 bitWidthFor(uint64 maxLevel) {
     return width;
 }
 
-bool isDictionaryEncoding(format::Encoding::type encoding) {
+bool isDictionaryEncoding(int32 encoding) {
     return encoding == format::Encoding::PLAIN_DICTIONARY || encoding == format::Encoding::RLE_DICTIONARY;
 }
 
@@ -93,11 +94,11 @@ void ColumnReader::preparePage(const format::PageHeader& header, uint64 uncompre
     if (compressedSize > transport.getFileSize() - std::min(transport.getLocation(), transport.getFileSize())) {
         parquetCorrupt(parquet_messages::BAD_PAGE_SIZE);
     }
-    const bool dictionaryPage = header.type == format::PageType::DICTIONARY_PAGE;
+    const bool dictionaryPage = rawEnum(header.type) == format::PageType::DICTIONARY_PAGE;
     // A dictionary outlives its page's turn in the pool, so it gets a buffer of its own.
     std::shared_ptr<ResizeableBuffer> target =
         dictionaryPage ? std::make_shared<ResizeableBuffer>() : acquireDecompressed(0);
-    if (chunk->meta_data.codec == format::CompressionCodec::UNCOMPRESSED || !decompress) {
+    if (rawEnum(chunk->meta_data.codec) == format::CompressionCodec::UNCOMPRESSED || !decompress) {
         if (compressedSize != uncompressedSize) {
             parquetCorrupt(parquet_messages::BAD_PAGE_SIZE);
         }
@@ -111,7 +112,7 @@ void ColumnReader::preparePage(const format::PageHeader& header, uint64 uncompre
         target->resize(uncompressedSize + 1);
         target->len = uncompressedSize;
         std::memcpy(target->ptr, compressedBuffer.ptr, uncompressedPrefix);
-        decompressPage(chunk->meta_data.codec, compressedBuffer.ptr + uncompressedPrefix,
+        decompressPage(rawEnum(chunk->meta_data.codec), compressedBuffer.ptr + uncompressedPrefix,
                        compressedSize - uncompressedPrefix, target->ptr + uncompressedPrefix,
                        uncompressedSize - uncompressedPrefix);
     }
@@ -128,7 +129,7 @@ void ColumnReader::prepareRead() {
     transport.setLocation(chunkReadOffset);
     format::PageHeader header;
     header.read(protocol);
-    switch (header.type) {
+    switch (rawEnum(header.type)) {
     case format::PageType::DATA_PAGE_V2: {
         if (!header.__isset.data_page_header_v2) {
             parquetCorrupt(parquet_messages::MISSING_DATA_PAGE_HEADER_V2);
@@ -187,7 +188,7 @@ std::unique_ptr<RleBpDecoder> ColumnReader::levelDecoder(uint64 byteLength, bool
 }
 
 void ColumnReader::prepareDataPage(const format::PageHeader& header) {
-    const bool v2 = header.type == format::PageType::DATA_PAGE_V2;
+    const bool v2 = rawEnum(header.type) == format::PageType::DATA_PAGE_V2;
     const int32 values = v2 ? header.data_page_header_v2.num_values : header.data_page_header.num_values;
     if (values < 0 || static_cast<uint64>(values) > groupRowsAvailable) {
         parquetCorrupt(parquet_messages::BAD_VALUE_COUNT);
@@ -204,12 +205,13 @@ void ColumnReader::prepareDataPage(const format::PageHeader& header) {
             block->inc(static_cast<uint64>(v2Header.definition_levels_byte_length));
         }
     } else if (hasDefines()) {
-        if (header.data_page_header.definition_level_encoding != format::Encoding::RLE) {
+        if (rawEnum(header.data_page_header.definition_level_encoding) != format::Encoding::RLE) {
             parquetUnsupported(parquet_messages::UNSUPPORTED_LEVEL_ENCODING);
         }
         definedDecoder = levelDecoder(0, true);
     }
-    const format::Encoding::type encoding = v2 ? header.data_page_header_v2.encoding : header.data_page_header.encoding;
+    const int32 encoding =
+        v2 ? rawEnum(header.data_page_header_v2.encoding) : rawEnum(header.data_page_header.encoding);
     if (encoding == format::Encoding::RLE && type.id() == LogicalTypeId::BOOLEAN) {
         const uint64 length = block->read<uint32>();
         block->available(length);

@@ -1,4 +1,5 @@
 #include "parquet/column_reader.hpp"
+#include "parquet/thrift_enum.hpp"
 #include "parquet/column_reader_templates.hpp"
 #include "parquet/parquet_reader.hpp"
 #include "parquet/string_column_reader.hpp"
@@ -79,10 +80,10 @@ public:
                         uint64 fileIdx, uint64 maxDefine, uint64 maxRepeat)
         : TemplatedColumnReader<VALUE, DecimalValueConversion<VALUE>>(reader, type, schema, fileIdx, maxDefine,
                                                                       maxRepeat) {
-        if (schema.type == format::Type::FIXED_LEN_BYTE_ARRAY) {
+        if (rawEnum(schema.type) == format::Type::FIXED_LEN_BYTE_ARRAY) {
             this->conversion.fixedWidth = static_cast<uint64>(schema.type_length);
         } else {
-            this->conversion.physicalWidth = schema.type == format::Type::INT64 ? 8 : 4;
+            this->conversion.physicalWidth = rawEnum(schema.type) == format::Type::INT64 ? 8 : 4;
         }
     }
 };
@@ -121,10 +122,10 @@ std::unique_ptr<ColumnReader> ColumnReader::createReader(ParquetReader& reader, 
     case LogicalTypeId::DATE:
         return args.template operator()<CallbackColumnReader<int32, int32, parquetIntToDate>>();
     case LogicalTypeId::TIMESTAMP:
-        if (schema.type == format::Type::INT96) {
+        if (rawEnum(schema.type) == format::Type::INT96) {
             return args.template operator()<CallbackColumnReader<int64, Int96, impalaTimestampToTimestamp>>();
         }
-        if (schema.__isset.converted_type && schema.converted_type == format::ConvertedType::TIMESTAMP_MILLIS) {
+        if (schema.__isset.converted_type && rawEnum(schema.converted_type) == format::ConvertedType::TIMESTAMP_MILLIS) {
             return args.template operator()<CallbackColumnReader<int64, int64, parquetTimestampMsToTimestamp>>();
         }
         return args.template operator()<CallbackColumnReader<int64, int64, parquetTimestampMicrosToTimestamp>>();

@@ -16,14 +16,14 @@ namespace {
 
 constexpr int ZSTD_WRITE_LEVEL = 3;
 
-std::string codecName(format::CompressionCodec::type codec) {
+std::string codecName(int32 codec) {
     auto found = format::_CompressionCodec_VALUES_TO_NAMES.find(codec);
     return found == format::_CompressionCodec_VALUES_TO_NAMES.end() ? std::to_string(codec) : found->second;
 }
 
 } // namespace
 
-void decompressPage(format::CompressionCodec::type codec, const uint8* input, uint64 inputSize, uint8* output,
+void decompressPage(int32 codec, const uint8* input, uint64 inputSize, uint8* output,
                     uint64 outputSize) {
     switch (codec) {
     case format::CompressionCodec::UNCOMPRESSED:

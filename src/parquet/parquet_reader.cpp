@@ -1,4 +1,5 @@
 #include "parquet/parquet_reader.hpp"
+#include "parquet/thrift_enum.hpp"
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
@@ -64,14 +65,14 @@ std::string ParquetReader::getAvailableColumns() const {
 
 LogicalType ParquetReader::deriveLogicalType(const format::SchemaElement& element, const std::string& fileName) {
     const bool converted = element.__isset.converted_type;
-    const ConvertedType::type annotation = element.converted_type;
+    const int32 annotation = rawEnum(element.converted_type);
     auto refuse = [&](const char* message) -> LogicalType {
         ErrorHandler::errorParsing(parquet_messages::fileError(fileName, message));
     };
     auto decimal = [&](int32 width) {
         return LogicalType::createDecimal(width, element.__isset.scale ? element.scale : 0);
     };
-    switch (element.type) {
+    switch (rawEnum(element.type)) {
     case format::Type::BOOLEAN: return LogicalType(LogicalTypeId::BOOLEAN);
     case format::Type::INT32:
         if (converted) {
@@ -126,8 +127,8 @@ std::unique_ptr<ColumnReader> ParquetReader::createReaderRecursive(uint64 depth,
         raiseFileError("schema ends inside a group");
     }
     const format::SchemaElement& element = schema[nextSchemaIdx];
-    const bool repeated = element.__isset.repetition_type && element.repetition_type == FieldRepetitionType::REPEATED;
-    if (element.__isset.repetition_type && element.repetition_type != FieldRepetitionType::REQUIRED) {
+    const bool repeated = element.__isset.repetition_type && rawEnum(element.repetition_type) == FieldRepetitionType::REPEATED;
+    if (element.__isset.repetition_type && rawEnum(element.repetition_type) != FieldRepetitionType::REQUIRED) {
         maxDefine++;
     }
     // Repeated values would each be taken as a row of their own: lists are refused instead.

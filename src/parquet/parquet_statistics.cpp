@@ -1,4 +1,5 @@
 #include "parquet/parquet_statistics.hpp"
+#include "parquet/thrift_enum.hpp"
 
 #include <cmath>
 #include <cstring>
@@ -62,8 +63,8 @@ std::optional<Value> decodeAs(const std::string& bytes, PhysicalType storage, in
 std::optional<Value> decodeBound(const format::SchemaElement& schema, const LogicalType& type,
                                  const std::string& bytes) {
     const PhysicalType storage = type.getPhysicalType();
-    const bool millis = schema.__isset.converted_type && schema.converted_type == ConvertedType::TIMESTAMP_MILLIS;
-    switch (schema.type) {
+    const bool millis = schema.__isset.converted_type && rawEnum(schema.converted_type) == ConvertedType::TIMESTAMP_MILLIS;
+    switch (rawEnum(schema.type)) {
     case format::Type::BOOLEAN: return decodeAs<uint8, uint8>(bytes, storage, 1);
     case format::Type::INT32:
         switch (storage) {
@@ -118,7 +119,7 @@ std::unique_ptr<BaseStatistics> stringStatistics(const LogicalType& type, const 
 }
 
 bool orderKnown(const format::SchemaElement& schema) {
-    return schema.type != format::Type::INT96 && schema.type != format::Type::FIXED_LEN_BYTE_ARRAY;
+    return rawEnum(schema.type) != format::Type::INT96 && rawEnum(schema.type) != format::Type::FIXED_LEN_BYTE_ARRAY;
 }
 
 } // namespace
@@ -139,7 +140,8 @@ std::unique_ptr<BaseStatistics> parquetTransformColumnStatistics(const format::S
     if (result == nullptr) {
         return nullptr;
     }
-    const bool floating = schema.type == format::Type::FLOAT || schema.type == format::Type::DOUBLE;
+    const bool floating =
+        rawEnum(schema.type) == format::Type::FLOAT || rawEnum(schema.type) == format::Type::DOUBLE;
     bool hasNull = true;
     bool hasNoNull = true;
     if (!floating && stats.__isset.null_count && stats.null_count >= 0) {

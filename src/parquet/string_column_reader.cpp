@@ -1,4 +1,5 @@
 #include "parquet/string_column_reader.hpp"
+#include "parquet/thrift_enum.hpp"
 
 #include "core/string_vector.hpp"
 #include "core/utf8_proc.hpp"
@@ -46,7 +47,7 @@ public:
     StringColumnReader(ParquetReader& reader, const LogicalType& type, const format::SchemaElement& schema,
                        uint64 fileIdx, uint64 maxDefine, uint64 maxRepeat)
         : TemplatedColumnReader(reader, type, schema, fileIdx, maxDefine, maxRepeat) {
-        if (schema.type == format::Type::FIXED_LEN_BYTE_ARRAY) {
+        if (rawEnum(schema.type) == format::Type::FIXED_LEN_BYTE_ARRAY) {
             conversion.fixedWidth = static_cast<uint64>(schema.type_length);
         }
     }

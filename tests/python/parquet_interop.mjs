@@ -1,6 +1,7 @@
 // The independent Parquet implementation of the interoperability tests, run with node:
 //   node parquet_interop.mjs write <spec.json> <out.parquet>   writes the columns of the spec
 //   node parquet_interop.mjs read <file.parquet>               prints the file's columns as JSON
+//   node parquet_interop.mjs count <file.parquet>...           prints rows and read seconds
 // The spec names the codec, page version, dictionary use and columns ({name, type, values}),
 // with 64-bit integers and decimals given as strings and NULLs as null.
 import { readFileSync, writeFileSync } from "node:fs";
@@ -103,7 +104,21 @@ function read(path) {
   process.stdout.write(JSON.stringify(result));
 }
 
+// Decodes every file into Arrow columns: the reference reading time of the benchmarks.
+function count(...paths) {
+  const started = process.hrtime.bigint();
+  let rows = 0;
+  for (const path of paths) {
+    const table = wasm.readParquet(readFileSync(path));
+    for (const batch of table.recordBatches()) rows += batch.numRows;
+    table.free();
+  }
+  const seconds = Number(process.hrtime.bigint() - started) / 1e9;
+  process.stdout.write(JSON.stringify({ rows, seconds }));
+}
+
 const [command, ...args] = process.argv.slice(2);
 if (command === "write") write(...args);
 else if (command === "read") read(...args);
-else throw new Error("usage: write <spec.json> <out.parquet> | read <file.parquet>");
+else if (command === "count") count(...args);
+else throw new Error("usage: write <spec.json> <out.parquet> | read <file.parquet> | count <file.parquet>...");
