@@ -183,3 +183,15 @@ def test_damaged_and_foreign_files_raise_errors_naming_the_file(tmp_path):
         db.run(f"r(X) :- &read_parquet(\"{bad}\";; X).\nr(X)?")
     with pytest.raises(RuntimeError, match="No files found"):
         db.run(f"r(X) :- &read_parquet(\"{tmp_path}/nothing\";; X).\nr(X)?")
+
+
+def test_files_with_other_columns_are_refused_by_name(tmp_path):
+    require_interop()
+    write_with_node(tmp_path / "a.parquet", {"codec": "SNAPPY", "version": "V1", "dictionary": False,
+                                            "rowGroupSize": 10, "columns": [{"name": "x", "type": "int32", "values": [1]}]})
+    other = tmp_path / "b.parquet"
+    write_with_node(other, {"codec": "SNAPPY", "version": "V1", "dictionary": False, "rowGroupSize": 10,
+                            "columns": [{"name": "x", "type": "string", "values": ["1"]}]})
+    db = orvlog.db({"-t": "2"})
+    with pytest.raises(RuntimeError, match="has other columns or column types than"):
+        db.run(f"r(X) :- &read_parquet(\"{tmp_path}\";; X).\nr(X)?")
