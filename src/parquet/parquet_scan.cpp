@@ -81,6 +81,9 @@ bool ParquetReader::scanInternal(ParquetReaderScanState& state, DataChunk& resul
                     readColumn(i);
                 }
             }
+            // A fresh index buffer per filtered chunk: a chunk handed on earlier may still
+            // refer to the previous one.
+            state.sel.initialize(STANDARD_VECTOR_SIZE);
             uint64 passing = 0;
             for (uint64 row = 0; row < n; row++) {
                 if (mask.test(row)) {
