@@ -11,6 +11,7 @@
 #include "core/logger.hpp"
 #include "engine/catalog.hpp"
 #include "engine/engine_parser_context.hpp"
+#include "engine/engine_sql_catalog.hpp"
 #include "engine/facade_messages.hpp"
 #include "engine/function_profiler.hpp"
 #include "engine/predicate_tables.hpp"
@@ -20,6 +21,7 @@
 #include "execution/task_executor.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"
+#include "sql/translation/sql_to_datalog.hpp"
 
 namespace orvane {
 
@@ -115,10 +117,20 @@ void OrvaneDB::parseProgram(std::vector<Rule>& rules, const std::string& program
     const int result = program.empty() ? director.parse(std::vector<std::string>(inputFiles)) : director.parse(program);
     director.raiseOnFailure(result);
     ParserInputBuilder* builder = director.getBuilder();
-    if (builder->isSQL()) {
-        ErrorHandler::errorNotImplemented(msg::SQL_NOT_IMPLEMENTED);
+    if (!builder->isSQL()) {
+        rules = std::move(builder->getProgram());
+        return;
     }
-    rules = std::move(builder->getProgram());
+    // The statement is normalized in place: translate a copy of it.
+    sql::SQLStatement statement = builder->getSqlStatement();
+    EngineSqlCatalog catalog(*this);
+    bool failed = false;
+    std::string error;
+    rules = sql::SqlToDatalog(catalog).sqlToDatalog(statement, failed, error);
+    if (failed) {
+        log_message("ERROR", "Error: %s ", error.c_str());
+        ErrorHandler::errorParsing(std::string(msg::ABORT_INCORRECT_SQL) + "\n" + error);
+    }
 }
 
 void OrvaneDB::printProgram(std::vector<Rule>& rules) {
