@@ -2,6 +2,8 @@
 
 #include <variant>
 
+#include "parser/predicate.hpp"
+
 #include "sql/translation/atom_builders.hpp"
 #include "sql/translation/datalog_generator.hpp"
 #include "sql/translation/sql_query_normalizer.hpp"
@@ -332,6 +334,8 @@ std::vector<Atom> generateInSubqueryAtoms(InPredicate& condition, SQLQuery& quer
     head.push_back(generateTermFromValueExpr(subquery.getSelect().getItems()[0]));
     orvane::Predicate* predicate =
         query.catalog.createPredicate(query.generatePredicateName(), static_cast<uint32>(head.size()));
+    // IN tests membership: a value the subquery yields twice must not double the outer row.
+    predicate->setDistinct();
     result.rules.emplace_back(Atom::createClassicalAtom(predicate, std::move(head)), std::move(*body));
 
     std::vector<Term> use = variables(outer);
