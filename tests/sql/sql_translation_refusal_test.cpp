@@ -3,9 +3,9 @@
 #include <string>
 #include <vector>
 
-#include "engine/engine_sql_catalog.hpp"
-#include "engine/facade_messages.hpp"
-#include "engine/predicate_tables.hpp"
+#include "engine/facade/engine_sql_catalog.hpp"
+#include "engine/facade/facade_messages.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "sql/translation/sql_to_datalog.hpp"
 #include "sql/translation/translation_messages.hpp"
 #include "sql_translation_support.hpp"
@@ -84,7 +84,7 @@ TEST_F(SqlTranslationRefusalTest, EveryRefusalNamesItsCause) {
 
 // The shapes the grammar never builds are refused by the translation all the same.
 TEST_F(SqlTranslationRefusalTest, ConstructedStatementsOutsideTheGrammar) {
-    EngineSqlCatalog catalog(*engine);
+    EngineSqlCatalog catalog(engine->context());
     SqlToDatalog translator(catalog);
     struct Case {
         const char* name;
@@ -112,7 +112,7 @@ TEST_F(SqlTranslationRefusalTest, LimitZeroGivesNoRows) {
     engine->runFromInputString("%@sql\n(SELECT t.a FROM p(a, b, c) AS t LIMIT 1) AS one");
     auto rows = [this](const char* name) {
         PredicateTables& table = *engine->getSchema()->getPredicateTable(
-            engine->getSchema()->createPredicate(engine.get(), name, 1));
+            engine->getSchema()->createPredicate(&engine->context(), name, 1));
         table.initializeChunks();
         return table.getCount();
     };

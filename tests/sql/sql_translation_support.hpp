@@ -5,8 +5,8 @@
 #include <string>
 
 #include "core/exception.hpp"
-#include "engine/orvane_db.hpp"
-#include "engine/schema.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "engine/catalog/schema.hpp"
 #include "scratch_directory.hpp"
 
 namespace orvane::sql::testing {
