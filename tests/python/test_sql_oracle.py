@@ -61,6 +61,11 @@ QUERIES = [
     "SELECT x.a, x.b FROM {T} AS x WHERE x.b NOT IN (SELECT y.e FROM {U} AS y WHERE y.d = x.a)",
     "SELECT x.a FROM {T} AS x WHERE 1 < (SELECT COUNT(*) FROM {U} AS y WHERE y.d = x.a)",
     "SELECT x.a, x.b FROM {T} AS x WHERE x.b < (SELECT SUM(y.e) FROM {U} AS y WHERE y.d = x.a) AND x.a > 0",
+    # Correlated through inequalities, expressions and OR groups.
+    "SELECT x.a, x.b FROM {T} AS x WHERE x.a IN (SELECT y.d FROM {U} AS y WHERE y.e > x.b)",
+    "SELECT x.a, x.b FROM {T} AS x WHERE x.b > (SELECT MAX(y.e) FROM {U} AS y WHERE y.d > x.a)",
+    "SELECT x.a, x.b FROM {T} AS x WHERE x.b NOT IN (SELECT y.e FROM {U} AS y WHERE (y.d = x.a OR y.d = x.a + 1))",
+    "SELECT x.a, x.c FROM {T} AS x WHERE 1 < (SELECT COUNT(*) FROM {U} AS y WHERE y.e >= x.b AND y.d = x.a)",
 ]
 
 

@@ -94,11 +94,16 @@ const std::vector<Golden>& goldens() {
         {"SELECT t.a FROM p(a, b, c) AS t WHERE t.b > (SELECT AVG(u.C + u.E) FROM 'DIR/w.csv' AS u)",
          "#p_4(#V3) :- #V3 == #avg{#V2,#ID:&read_csv(DIR/w.csv;columns_mapping=C.u:C;E.u:E;C.u,E.u),#V2 = C.u+E.u}.\nquery(a.t) :- p(a.t,b.t,_),#p_4(#V5),b.t > #V5.\n"},
         {"SELECT t.a FROM p(a, b, c) AS t WHERE t.b IN (SELECT u.C FROM 'DIR/w.csv' AS u WHERE (u.D = t.a OR u.E = 1))",
-         "#p_2(a.t,C.u) :- &read_csv(DIR/w.csv;columns_mapping=C.u:C;D.u:D;E.u:E;C.u,D.u,E.u),D.u == a.t OR E.u == 1.\nquery(a.t) :- p(a.t,b.t,_),#p_2(a.t,b.t).\n"},
+         "#p_2(a.t) :- p(a.t,b.t,_).\n#p_3(a.t,C.u) :- &read_csv(DIR/w.csv;columns_mapping=C.u:C;D.u:D;E.u:E;C.u,D.u,E.u),#p_2(a.t),D.u == a.t OR E.u == 1.\nquery(a.t) :- p(a.t,b.t,_),#p_3(a.t,b.t).\n"},
         {"SELECT COUNT(*) FROM p(a, b, c) AS t, q(x, y) AS u WHERE t.a = u.x",
          "#p_2(a.t,x.u,1) :- p(a.t,_,_),q(x.u,_),a.t == x.u.\nquery(#V0) :- #V0 = #count{#V1,a.t,x.u,#ID:#p_2(a.t,x.u,#V1)}.\n"},
         {"SELECT y.V FROM q(x, y) AS t, 'DIR/b.csv' AS y WHERE y.V > 3 AND t.x = y.ID",
          "#p_1(ID,V) :- &read_csv(DIR/b.csv;;ID,V),V > 3.\nquery(V.y) :- q(x.t,_),#p_1(ID.y,V.y),x.t == ID.y.\n"},
+        // Correlation through an inequality: the outer columns come from a set of outer keys.
+        {"SELECT t.b FROM p(a, b, d) AS t WHERE t.b IN (SELECT u.C FROM 'DIR/w.csv' AS u WHERE u.E > t.d)",
+         "#p_2(d.t) :- p(_,b.t,d.t).\n#p_3(d.t,C.u) :- &read_csv(DIR/w.csv;columns_mapping=C.u:C;E.u:E;C.u,E.u),#p_2(d.t),E.u > d.t.\nquery(b.t) :- p(_,b.t,d.t),#p_3(d.t,b.t).\n"},
+        {"SELECT t.b FROM p(a, b, d) AS t, 'DIR/b.csv' AS y WHERE t.b < (SELECT SUM(u.C) FROM 'DIR/w.csv' AS u WHERE u.E > y.V AND u.D = t.a)",
+         "#p_1(V) :- &read_csv(DIR/b.csv;;V).\n#p_3(V.y,a.t) :- #p_1(V.y),p(a.t,b.t,_).\n#p_5(V.y,a.t,#V4) :- #V4 == #sum{C.u,#ID;V.y,a.t:&read_csv(DIR/w.csv;columns_mapping=C.u:C;D.u:D;E.u:E;C.u,D.u,E.u),#p_3(V.y,a.t),E.u > V.y,D.u == a.t}.\nquery(b.t) :- p(a.t,b.t,_),#p_1(V.y),#p_5(V.y,a.t,#V6),b.t < #V6.\n"},
     };
     return table;
 }

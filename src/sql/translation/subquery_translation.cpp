@@ -1,5 +1,6 @@
 #include "sql/translation/subquery_translation.hpp"
 
+#include <algorithm>
 #include <variant>
 
 #include "parser/predicate.hpp"
@@ -139,6 +140,94 @@ TableColumns rootTables(SQLQuery& query) {
     return tables;
 }
 
+// The single column of an expression, if it is nothing else.
+const QualifiedName* soleColumn(const ValueExpr& expression) {
+    const std::vector<ValuePrimary>& operands = expression.getValues();
+    if (operands.size() != 1 || operands[0].isSubExpr() || operands[0].isIsConstant()) {
+        return nullptr;
+    }
+    return &operands[0].getQualifier();
+}
+
+// Whether some outer column is not equated, at the top of the subquery's WHERE, with a column
+// of the subquery's own tables: only such an equality binds it inside the auxiliary rule.
+bool needsOuterKeys(const SQLStatement& subquery, const std::vector<std::string>& outer, const TableColumns& root) {
+    NameSet equated;
+    for (const WhereItem& item : subquery.getWhere().getItems()) {
+        if (item.index() != WHERE_PREDICATE || std::get<Predicate>(item).getOp() != SQLBinop::EQUAL) {
+            continue;
+        }
+        const QualifiedName* left = soleColumn(std::get<Predicate>(item).getValue1());
+        const QualifiedName* right = soleColumn(std::get<Predicate>(item).getValue2());
+        if (left == nullptr || right == nullptr || root.contains(left->tableQualifier) == root.contains(right->tableQualifier)) {
+            continue;
+        }
+        const QualifiedName& outerColumn = root.contains(left->tableQualifier) ? *left : *right;
+        equated.insert(SQLQuery::getVariableName(outerColumn.tableQualifier, outerColumn.columnName));
+    }
+    for (const std::string& variable : outer) {
+        if (!equated.contains(variable)) {
+            return true;
+        }
+    }
+    return false;
+}
+
+// The atom of an enclosing table, over the same variables as in the enclosing rule.
+Atom enclosingTableAtom(const std::string& alias, SQLQuery& query, TranslationResult& result) {
+    std::vector<FromItem>& items = query.statement.getFrom().getItems();
+    for (uint64 i = 0; i < items.size(); i++) {
+        if (items[i].getAlias() != alias) {
+            continue;
+        }
+        if (items[i].getType() == FromItemType::EXTERNAL_TABLE && i > 0) {
+            return generateAtomFromTable(alias, query);
+        }
+        return *generateFromItemAtom(items[i], i == 0, query, result);
+    }
+    for (const SQLStatement& subquery : query.statement.getFrom().getSubQueries()) {
+        if (subquery.getAlias() == alias) {
+            return generateSubqueryAtom(subquery, query);
+        }
+    }
+    return Atom(AtomType::CLASSICAL, false);
+}
+
+// K(outer columns) :- the enclosing tables they belong to, as a set: joined into the
+// subquery's body it binds outer columns that only an inequality or an expression names,
+// without repeating a subquery row for enclosing rows that agree on those columns.
+Atom outerKeysAtom(const std::vector<std::string>& outer, const TableColumns& root, SQLQuery& query,
+                   TranslationResult& result) {
+    std::vector<Atom> tables;
+    NameSet aliases;
+    for (const std::string& variable : outer) {
+        for (const auto& [alias, columns] : root.entries()) {
+            if (variable.ends_with("." + alias) && aliases.insert(alias)) {
+                tables.push_back(enclosingTableAtom(alias, query, result));
+            }
+        }
+    }
+    // A table function reads only as the first atom of a body.
+    std::stable_partition(tables.begin(), tables.end(),
+                          [](const Atom& atom) { return atom.getType() == AtomType::EXTERNAL; });
+    orvane::Predicate* keys =
+        query.catalog.createPredicate(query.generatePredicateName(), static_cast<uint32>(outer.size()));
+    keys->setDistinct();
+    result.rules.emplace_back(Atom::createClassicalAtom(keys, variables(outer)), std::move(tables));
+    return Atom::createClassicalAtom(keys, variables(outer));
+}
+
+// Joins the outer keys into the body when an outer column would otherwise stay unbound.
+void bindOuterColumns(const SQLStatement& subquery, const std::vector<std::string>& outer, std::vector<Atom>& body,
+                      SQLQuery& query, TranslationResult& result) {
+    const TableColumns root = rootTables(query);
+    if (needsOuterKeys(subquery, outer, root)) {
+        // After a leading table function, which reads only as the first atom.
+        const bool leadingSource = !body.empty() && body[0].getType() == AtomType::EXTERNAL;
+        body.insert(body.begin() + (leadingSource ? 1 : 0), outerKeysAtom(outer, root, query, result));
+    }
+}
+
 } // namespace
 
 void validateScalarSubquery(const SQLStatement& subquery, std::string& error) {
@@ -268,6 +357,7 @@ std::vector<Atom> generateScalarSubqueryAtoms(SubqueryPredicate& condition, SQLQ
     }
     Term aggregated = aggregatedTerm(*condition.subquery, *body, query);
     const std::vector<std::string> outer = getOuterColumns(*condition.subquery, outerTables);
+    bindOuterColumns(*condition.subquery, outer, *body, query, result);
     const std::vector<ValuePrimary>& left = condition.expr.getValues();
     const bool constantLeft = left.size() == 1 && !left[0].isSubExpr() && left[0].isIsConstant();
 
@@ -330,6 +420,7 @@ std::vector<Atom> generateInSubqueryAtoms(InPredicate& condition, SQLQuery& quer
         return {};
     }
     const std::vector<std::string> outer = getOuterColumns(subquery, outerTables);
+    bindOuterColumns(subquery, outer, *body, query, result);
     std::vector<Term> head = variables(outer);
     head.push_back(generateTermFromValueExpr(subquery.getSelect().getItems()[0]));
     orvane::Predicate* predicate =
