@@ -1,5 +1,7 @@
 #include <gtest/gtest.h>
 
+#include <random>
+#include <sstream>
 #include <string>
 #include <vector>
 
@@ -124,6 +126,60 @@ TEST_F(SqlTranslationGoldenTest, TranslationsAreDeterministic) {
     SetUp();
     EXPECT_EQ(explain(query), first);
     EXPECT_NE(first.find("query(C.x,D.x,E.x,ID.y,V.y,a.t,b.t,c.t)"), std::string::npos) << first;
+}
+
+std::vector<std::string> words(const std::string& text) {
+    std::istringstream stream(text);
+    std::vector<std::string> result;
+    for (std::string word; stream >> word;) {
+        result.push_back(word);
+    }
+    return result;
+}
+
+// Golden queries with words dropped, repeated, swapped or replaced by SQL words: every text is
+// translated or refused with the engine's error, never a crash (the sanitizer builds run this).
+TEST_F(SqlTranslationGoldenTest, MutatedQueriesAreTranslatedOrRefused) {
+    const std::vector<std::string> vocabulary = {"SELECT", "FROM", "WHERE", "AND", "OR", "NOT", "IN", "(", ")",
+                                                 ",", "*", "=", "<", "t.a", "t.zz", "u", "COUNT(*)", "GROUP",
+                                                 "BY", "LIMIT", "0", "'x%'", "LIKE", "IS", "NULL", "AS"};
+    const uint64 seed = 20261218;
+    std::mt19937_64 random(seed);
+    auto pick = [&random](uint64 size) { return static_cast<uint64>(random() % size); };
+    uint64 accepted = 0;
+    for (int round = 0; round < 400; round++) {
+        std::vector<std::string> tokens = words(goldens()[pick(goldens().size())].query);
+        for (uint64 edits = 1 + pick(3); edits > 0; edits--) {
+            const uint64 at = pick(tokens.size());
+            switch (pick(4)) {
+            case 0:
+                if (tokens.size() > 1) {
+                    tokens.erase(tokens.begin() + static_cast<int64>(at));
+                }
+                break;
+            case 1:
+                tokens.insert(tokens.begin() + static_cast<int64>(at), tokens[pick(tokens.size())]);
+                break;
+            case 2:
+                std::swap(tokens[at], tokens[pick(tokens.size())]);
+                break;
+            default:
+                tokens[at] = vocabulary[pick(vocabulary.size())];
+            }
+        }
+        std::string text;
+        for (const std::string& token : tokens) {
+            text += token + " ";
+        }
+        ::testing::internal::CaptureStderr();
+        try {
+            explain(text);
+            accepted++;
+        } catch (const OrvaneException&) {
+        }
+        ::testing::internal::GetCapturedStderr();
+    }
+    EXPECT_GT(accepted, 0u) << "seed " << seed;
 }
 
 } // namespace
