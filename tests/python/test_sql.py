@@ -120,3 +120,17 @@ def test_random_and_mutated_queries_only_raise_engine_errors(seed):
     assert accepted > 0
     d.sql("SELECT x.a FROM t(a, b, c) AS x WHERE x.a = 2")
     assert rows(d, "query") == [(2,)]
+
+
+def test_copy_to_writes_the_result_and_keeps_no_predicate(tmp_path):
+    d = engine()
+    target = tmp_path / "out.csv"
+    d.sql(f"COPY (SELECT x.a, x.b AS bee FROM t(a, b, c) AS x WHERE x.b > 6) TO '{target}' (header=1)")
+    lines = []
+    for written in sorted(target.rglob("*.csv")) if target.is_dir() else [target]:
+        text = written.read_text().splitlines()
+        assert text[0] == "a,bee"
+        lines += text[1:]
+    assert sorted(lines) == ["1,10", "1,20", "3,7"]
+    # The exported result is internal: only the loaded tables are listed.
+    assert sorted(d.get_output_predicates()) == [("t", 3), ("u", 2)]

@@ -40,6 +40,8 @@ QUERIES = [
     "SELECT x.a, AVG(x.b) AS m FROM {T} AS x WHERE x.b > 0 GROUP BY x.a",
     "SELECT x.a, x.c, COUNT(*) AS n, SUM(x.b) AS s FROM {T} AS x GROUP BY x.a, x.c",
     "SELECT y.d, SUM(x.b) AS s FROM {T} AS x, {U} AS y WHERE x.a = y.d GROUP BY y.d",
+    "SELECT x.a FROM {T} AS x GROUP BY x.a",
+    "SELECT x.a FROM {T} AS x WHERE x.b > 1 GROUP BY x.a, x.c",
     "SELECT SUM(x.b) AS s, MAX(x.b) AS m FROM {T} AS x",
     "SELECT COUNT(*) AS n FROM {T} AS x",
     "SELECT COUNT(*) AS n FROM {T} AS x, {U} AS y WHERE x.a = y.d",

@@ -69,8 +69,9 @@ const std::vector<Golden>& goldens() {
          "#p_2(a.t,b.t) :- p(a.t,b.t,_).\nquery(x.s,y.s) :- #p_2(x.s,y.s).\n"},
         {"SELECT t.a FROM s(a, b, c) AS t WHERE t.c LIKE 'a%'",
          "query(a.t) :- s(a.t,_,c.t),&like(a%;;c.t).\n"},
+        // GROUP BY without aggregates: one row per group, projected to the SELECT list.
         {"SELECT t.a FROM p(a, b, c) AS t GROUP BY t.a, t.b",
-         "query(a.t,b.t) :- p(a.t,b.t,_).\n"},
+         "#p_1(a.t,b.t) :- p(a.t,b.t,_).\nquery(a.t) :- #p_1(a.t,b.t).\n"},
         {"SELECT t.a FROM p(a, b, c) AS t WHERE t.a = 1 OR t.b = 2",
          "query(a.t) :- p(a.t,b.t,_),a.t == 1 OR b.t == 2.\n"},
         {"SELECT t.a FROM p(a, b, c) AS t WHERE (t.a = 1 OR t.b = 2) AND t.c = 3",

@@ -162,6 +162,20 @@ void generateRules(SQLStatement& statement, SQLQuery& query, TranslationResult& 
 
     const bool root = &statement == &query.statement;
     const std::string headName = root ? statement.getAlias() : query.helperPredicateName(statement.getAlias());
+    if (!statement.containsAggregations() && !statement.getGroupby().isEmpty()) {
+        // GROUP BY without aggregates yields each group once: the rows with the SELECT items
+        // and the grouping columns become a set, which the result then projects.
+        orvane::Predicate* groups =
+            query.catalog.createPredicate(query.generatePredicateName(), static_cast<uint32>(analysis.headTerms.size()));
+        groups->setDistinct();
+        std::vector<Term> selected(analysis.headTerms.begin(),
+                                   analysis.headTerms.begin() + static_cast<int64>(statement.getSelect().getItems().size()));
+        std::vector<Term> grouped = analysis.headTerms;
+        result.rules.emplace_back(Atom::createClassicalAtom(groups, std::move(analysis.headTerms)), std::move(body));
+        body.clear();
+        body.push_back(Atom::createClassicalAtom(groups, std::move(grouped)));
+        analysis.headTerms = std::move(selected);
+    }
     orvane::Predicate* head = query.catalog.createPredicate(headName, static_cast<uint32>(analysis.headTerms.size()));
     Rule rule(Atom::createClassicalAtom(head, std::move(analysis.headTerms)), std::move(body));
     if (!statement.containsAggregations()) {
