@@ -4,6 +4,7 @@
 #include "parser/predicate.hpp"
 #include "sql/translation/atom_builders.hpp"
 #include "sql/translation/datalog_generator.hpp"
+#include "sql/translation/statement_shapes.hpp"
 #include "sql/translation/translation_messages.hpp"
 
 namespace orvane::sql {
@@ -11,11 +12,6 @@ namespace orvane::sql {
 namespace msg = translation_messages;
 
 namespace {
-
-bool isCountStar(const SQLStatement& statement, uint64 position) {
-    return statement.getSelect().getAggFunctions()[position] == AggregateFunctionType::COUNT &&
-           statement.getSelect().getItems()[position].toString(false) == "*";
-}
 
 // One table atom filtered by at least one comparison.
 bool isSingleTableFilter(const std::vector<Atom>& body) {

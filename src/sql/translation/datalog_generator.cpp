@@ -5,6 +5,7 @@
 #include "parser/predicate.hpp"
 #include "sql/translation/atom_builders.hpp"
 #include "sql/translation/sql_query_normalizer.hpp"
+#include "sql/translation/statement_shapes.hpp"
 #include "sql/translation/translation_messages.hpp"
 #include "sql/translation/where_translation.hpp"
 
@@ -24,17 +25,8 @@ struct SelectAnalysis {
     std::vector<std::string> identityVariables;
 };
 
-bool isColumn(const ValuePrimary& primary) {
-    return !primary.isSubExpr() && !primary.isIsConstant() && !primary.getQualifier().columnName.empty();
-}
-
 std::string columnVariable(const QualifiedName& name) {
     return SQLQuery::getVariableName(name.tableQualifier, name.columnName);
-}
-
-// The alias part of a column variable c.alias, for the given candidates.
-bool belongsTo(const std::string& variable, const std::string& alias) {
-    return variable.size() > alias.size() + 1 && variable.ends_with("." + alias);
 }
 
 void addHeadTerm(SelectAnalysis& analysis, Term&& term) {
@@ -48,7 +40,7 @@ void getAggregatesInformation(SQLStatement& statement, SQLQuery& query, std::vec
     const std::vector<ValueExpr>& items = select.getItems();
     for (uint64 i = 0; i < items.size(); i++) {
         const AggregateFunctionType function = select.getAggFunctions()[i];
-        if (function == AggregateFunctionType::COUNT && items[i].toString(false) == "*") {
+        if (isCountStar(statement, i)) {
             // The row count needs no column; the tables it counts over are the identity.
             analysis.aggregatedItems[i];
             continue;
@@ -72,23 +64,24 @@ void getAggregatesInformation(SQLStatement& statement, SQLQuery& query, std::vec
     const uint64 tableCount = statement.getFrom().getItems().size() + statement.getFrom().getSubQueries().size();
     if (select.containsAggregations() && tableCount > 1) {
         NameSet known;
+        const std::vector<QualifiedName> names = getAllQualifiedNames(statement, query.tableColumns);
         for (const auto& [position, variables] : analysis.aggregatedItems) {
-            for (const QualifiedName& name : getAllQualifiedNames(statement, query.tableColumns)) {
+            for (const QualifiedName& name : names) {
                 for (const std::string& variable : variables) {
-                    if (belongsTo(variable, name.tableQualifier)) {
+                    if (SQLQuery::isVariableOf(variable, name.tableQualifier)) {
                         known.insert(name.tableQualifier);
                     }
                 }
             }
         }
-        for (const QualifiedName& name : getAllQualifiedNames(statement, query.tableColumns)) {
+        for (const QualifiedName& name : names) {
             if (known.insert(name.tableQualifier)) {
                 analysis.identityVariables.push_back(columnVariable(name));
             }
         }
     }
     for (const ValueExpr& item : statement.getGroupby().getItems()) {
-        if (item.getValues().empty() || !isColumn(item.getValues()[0])) {
+        if (item.getValues().empty() || !isColumnReference(item.getValues()[0])) {
             continue;
         }
         const std::string variable = columnVariable(item.getValues()[0].getQualifier());

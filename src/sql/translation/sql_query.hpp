@@ -30,6 +30,10 @@ public:
     static std::string getVariableName(const std::string& alias, const std::string& column) {
         return column + "." + alias;
     }
+    // Whether the variable has the form column.alias for this alias.
+    static bool isVariableOf(const std::string& variable, const std::string& alias) {
+        return variable.size() > alias.size() + 1 && variable.ends_with("." + alias);
+    }
     // The internal predicate that holds the rows of a table alias (a later external table, a
     // FROM subquery): drawn once per alias. An alias is only a lookup key, so a user predicate
     // of the same name is never written into.

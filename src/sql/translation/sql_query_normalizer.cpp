@@ -2,6 +2,7 @@
 
 #include <variant>
 
+#include "sql/translation/statement_shapes.hpp"
 #include "sql/translation/translation_messages.hpp"
 
 namespace orvane::sql {
@@ -9,10 +10,6 @@ namespace orvane::sql {
 namespace msg = translation_messages;
 
 namespace {
-
-bool isColumn(const ValuePrimary& primary) {
-    return !primary.isSubExpr() && !primary.isIsConstant() && !primary.getQualifier().columnName.empty();
-}
 
 std::string qualifiedKey(const QualifiedName& name) { return name.tableQualifier + "." + name.columnName; }
 
@@ -30,7 +27,7 @@ NameSet localAliases(const SQLStatement& statement) {
 
 void addColumnNames(const ValueExpr& expression, NameSet& out) {
     for (const ValuePrimary& primary : expression.getValues()) {
-        if (isColumn(primary)) {
+        if (isColumnReference(primary)) {
             out.insert(primary.getQualifier().columnName);
         }
     }
@@ -226,7 +223,7 @@ void SqlQueryNormalizer::assignAliasesAndCollectColumns(SQLStatement& statement,
             // An aggregate keeps the drawn name: SUM(t.b) and MAX(t.b) must not share a result
             // variable named after their column.
             if (select.getAggFunctions()[i] == AggregateFunctionType::NONE && item.getValues().size() == 1 &&
-                isColumn(item.getValues()[0])) {
+                isColumnReference(item.getValues()[0])) {
                 const QualifiedName& name = item.getValues()[0].getQualifier();
                 auto found = owners.find(name.columnName);
                 if (found != owners.end() && found->second.size() == 1) {
@@ -243,7 +240,7 @@ void SqlQueryNormalizer::assignAliasesAndCollectColumns(SQLStatement& statement,
 
     std::unordered_map<std::string, QualifiedName> selectAliases;
     for (const ValueExpr& item : statement.getSelect().getItems()) {
-        if (!item.getAlias().empty() && item.getValues().size() == 1 && isColumn(item.getValues()[0])) {
+        if (!item.getAlias().empty() && item.getValues().size() == 1 && isColumnReference(item.getValues()[0])) {
             const QualifiedName& name = item.getValues()[0].getQualifier();
             if (!name.tableQualifier.empty() && item.getAlias() != name.columnName) {
                 selectAliases.emplace(item.getAlias(), name);
@@ -252,7 +249,7 @@ void SqlQueryNormalizer::assignAliasesAndCollectColumns(SQLStatement& statement,
     }
     for (ValueExpr& item : statement.getGroupby().getItems()) {
         for (ValuePrimary& primary : item.getValues()) {
-            if (isColumn(primary) && primary.getQualifier().tableQualifier.empty()) {
+            if (isColumnReference(primary) && primary.getQualifier().tableQualifier.empty()) {
                 auto found = selectAliases.find(primary.getQualifier().columnName);
                 if (found != selectAliases.end()) {
                     primary.setQualifier(found->second);
@@ -278,7 +275,7 @@ void SqlQueryNormalizer::fillQTable(ValuePrimary& primary, ColumnOwners& owners,
         fillQTable(*primary.getSubExpr(), owners, localAliases);
         return;
     }
-    if (!isColumn(primary)) {
+    if (!isColumnReference(primary)) {
         return;
     }
     QualifiedName& name = primary.getQualifier();

@@ -8,6 +8,7 @@
 #include "sql/translation/atom_builders.hpp"
 #include "sql/translation/datalog_generator.hpp"
 #include "sql/translation/sql_query_normalizer.hpp"
+#include "sql/translation/statement_shapes.hpp"
 #include "sql/translation/translation_messages.hpp"
 #include "sql/translation/where_translation.hpp"
 
@@ -63,11 +64,6 @@ std::vector<Term> variables(const std::vector<std::string>& names) {
         terms.push_back(Term::createVariable(std::string(name)));
     }
     return terms;
-}
-
-bool isCountStar(const SQLStatement& statement, uint64 position) {
-    return statement.getSelect().getAggFunctions()[position] == AggregateFunctionType::COUNT &&
-           statement.getSelect().getItems()[position].toString(false) == "*";
 }
 
 // The value a scalar subquery aggregates. COUNT(*) counts a constant assigned in the body,
@@ -143,10 +139,7 @@ TableColumns rootTables(SQLQuery& query) {
 // The single column of an expression, if it is nothing else.
 const QualifiedName* soleColumn(const ValueExpr& expression) {
     const std::vector<ValuePrimary>& operands = expression.getValues();
-    if (operands.size() != 1 || operands[0].isSubExpr() || operands[0].isIsConstant()) {
-        return nullptr;
-    }
-    return &operands[0].getQualifier();
+    return operands.size() == 1 && isColumnReference(operands[0]) ? &operands[0].getQualifier() : nullptr;
 }
 
 // Whether some outer column is not equated, at the top of the subquery's WHERE, with a column
@@ -202,7 +195,7 @@ Atom outerKeysAtom(const std::vector<std::string>& outer, const TableColumns& ro
     NameSet aliases;
     for (const std::string& variable : outer) {
         for (const auto& [alias, columns] : root.entries()) {
-            if (variable.ends_with("." + alias) && aliases.insert(alias)) {
+            if (SQLQuery::isVariableOf(variable, alias) && aliases.insert(alias)) {
                 tables.push_back(enclosingTableAtom(alias, query, result));
             }
         }

@@ -222,9 +222,8 @@ std::string getAtomPushdownTarget(const Atom& atom, const TableColumns& pushdown
     for (const std::string& variable : variables) {
         std::string owner;
         for (const auto& [alias, columns] : pushdown.entries()) {
-            const std::string suffix = "." + alias;
-            if (variable.size() > suffix.size() && variable.ends_with(suffix) &&
-                columns.contains(variable.substr(0, variable.size() - suffix.size()))) {
+            if (SQLQuery::isVariableOf(variable, alias) &&
+                columns.contains(variable.substr(0, variable.size() - alias.size() - 1))) {
                 owner = alias;
                 break;
             }
