@@ -6,6 +6,7 @@
 #include "engine/facade/engine_sql_catalog.hpp"
 #include "engine/facade/facade_messages.hpp"
 #include "engine/catalog/predicate_tables.hpp"
+#include "sql/translation/datalog_generator.hpp"
 #include "sql/translation/sql_to_datalog.hpp"
 #include "sql/translation/translation_messages.hpp"
 #include "sql_translation_support.hpp"
@@ -104,6 +105,18 @@ TEST_F(SqlTranslationRefusalTest, ConstructedStatementsOutsideTheGrammar) {
         EXPECT_EQ(error, c.message) << c.name;
         EXPECT_TRUE(rules.empty()) << c.name;
     }
+}
+
+// The generator refuses a FROM item kind it cannot read, should one pass the normalizer.
+TEST_F(SqlTranslationRefusalTest, GeneratorRefusesNamedTables) {
+    EngineSqlCatalog catalog(engine->context());
+    SQLStatement statement = simpleQuery("a", "p");
+    statement.getFrom().getItems()[0] = FromItem(std::string("p"));
+    SQLQuery query(statement, catalog);
+    TranslationResult result;
+    generateRules(statement, query, result);
+    EXPECT_EQ(result.error, msg::unsupportedFromItem(statement.getFrom().getItems()[0].toString()));
+    EXPECT_TRUE(result.rules.empty());
 }
 
 // LIMIT 0 is kept as a limit: the rule derives no row, as "#limit 0" does.
