@@ -41,6 +41,8 @@ QUERIES = [
     "SELECT x.a, x.c, COUNT(*) AS n, SUM(x.b) AS s FROM {T} AS x GROUP BY x.a, x.c",
     "SELECT y.d, SUM(x.b) AS s FROM {T} AS x, {U} AS y WHERE x.a = y.d GROUP BY y.d",
     "SELECT x.a FROM {T} AS x GROUP BY x.a",
+    "SELECT x.a, SUM(x.b * 2 + 1) AS s, MIN(x.b - x.a) AS m FROM {T} AS x GROUP BY x.a",
+    "SELECT 7 AS seven, 'w' AS w, x.a FROM {T} AS x WHERE x.b = 1",
     "SELECT x.a FROM {T} AS x WHERE x.b > 1 GROUP BY x.a, x.c",
     "SELECT SUM(x.b) AS s, MAX(x.b) AS m FROM {T} AS x",
     "SELECT COUNT(*) AS n FROM {T} AS x",
@@ -52,6 +54,9 @@ QUERIES = [
     "SELECT x.a FROM {T} AS x ORDER BY x.a LIMIT 0",
     # FROM subqueries.
     "SELECT s.k, s.v FROM (SELECT x.a AS k, x.b AS v FROM {T} AS x WHERE x.b > 1) AS s WHERE s.k < 4",
+    "SELECT s.k, y.e FROM (SELECT x.a AS k FROM {T} AS x WHERE x.a IN (SELECT z.d FROM {U} AS z)) AS s, {U} AS y "
+    "WHERE s.k = y.d",
+    "SELECT s.k, s.n FROM (SELECT x.a AS k, COUNT(*) AS n FROM {T} AS x GROUP BY x.a) AS s WHERE s.n > 1",
     # IN / NOT IN subqueries and scalar subqueries, uncorrelated and correlated.
     "SELECT x.a, x.b FROM {T} AS x WHERE x.a IN (SELECT y.d FROM {U} AS y WHERE y.e > 2)",
     "SELECT x.a, x.b FROM {T} AS x WHERE x.a NOT IN (SELECT y.d FROM {U} AS y)",
@@ -126,6 +131,8 @@ NULL_QUERIES = [
     "SELECT x.a FROM {T} AS x WHERE x.b IS NULL",
     "SELECT x.a, x.b FROM {T} AS x WHERE x.b IS NOT NULL AND x.b > 1",
     "SELECT x.a, COUNT(*) AS n FROM {T} AS x GROUP BY x.a",
+    "SELECT x.a, COUNT(x.b) AS n FROM {T} AS x GROUP BY x.a",
+    "SELECT x.b, COUNT(*) AS n FROM {T} AS x GROUP BY x.b",
     "SELECT x.a, SUM(x.b) AS s, MAX(x.b) AS m FROM {T} AS x WHERE x.b IS NOT NULL GROUP BY x.a",
     # COUNT(*) counts rows whose columns are NULL as well.
     "SELECT x.a FROM {T} AS x WHERE 1 < (SELECT COUNT(*) FROM {U} AS y WHERE y.d = x.a)",
