@@ -47,6 +47,8 @@ TEST_F(SqlTranslationRefusalTest, EveryRefusalNamesItsCause) {
         {"SELECT t.a" + t + " GROUP BY t.zz", msg::unknownColumn("t.zz")},
         {"SELECT s.a FROM (SELECT * FROM p/3 AS t) AS s", msg::unknownColumn("s.a")},
         {"SELECT t.a + 1" + t + " GROUP BY t.a", msg::groupByExpression("t.a + 1 AS #V0")},
+        {"SELECT SUM(t.a) AS k, MAX(t.b) AS k" + t, msg::aliasGivenTwice("k")},
+        {"SELECT s.k FROM (SELECT t.a AS k, t.b AS k" + t + ") AS s", msg::aliasGivenTwice("k")},
         {"SELECT t.a, t.b" + t + " GROUP BY t.a", msg::notInGroupBy("b")},
         // One group without GROUP BY: a plain column beside an aggregate is refused alike.
         {"SELECT t.a, SUM(t.b)" + t, msg::notInGroupBy("a")},

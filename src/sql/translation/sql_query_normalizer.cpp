@@ -236,6 +236,7 @@ void SqlQueryNormalizer::assignAliasesAndCollectColumns(SQLStatement& statement,
         fillQTable(item, owners, aliases);
         query_.tableColumns[statement.getAlias()].insert(item.getAlias());
     }
+    refuseSharedAliases(statement);
     fillWhere(statement.getWhere(), owners, aliases);
 
     std::unordered_map<std::string, QualifiedName> selectAliases;
@@ -257,6 +258,26 @@ void SqlQueryNormalizer::assignAliasesAndCollectColumns(SQLStatement& statement,
                 }
             }
             fillQTable(primary, owners, aliases);
+        }
+    }
+}
+
+void SqlQueryNormalizer::refuseSharedAliases(const SQLStatement& statement) {
+    const Select& select = statement.getSelect();
+    std::unordered_map<std::string, uint64> first;
+    for (uint64 i = 0; i < select.getItems().size(); i++) {
+        auto [found, inserted] = first.emplace(select.getItems()[i].getAlias(), i);
+        if (inserted) {
+            continue;
+        }
+        // The same column twice names one value; anything else would bind one variable to two.
+        const uint64 j = found->second;
+        const bool sameValue = select.getAggFunctions()[i] == AggregateFunctionType::NONE &&
+                               select.getAggFunctions()[j] == AggregateFunctionType::NONE &&
+                               select.getItems()[i].toString(false) == select.getItems()[j].toString(false);
+        if (!sameValue) {
+            error = msg::aliasGivenTwice(found->first);
+            return;
         }
     }
 }

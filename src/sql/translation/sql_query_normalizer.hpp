@@ -47,6 +47,8 @@ private:
     void fillQTable(ValuePrimary& primary, ColumnOwners& owners, const NameSet& localAliases);
     void fillQTable(ValueExpr& expression, ColumnOwners& owners, const NameSet& localAliases);
     void fillWhere(Where& where, ColumnOwners& owners, const NameSet& localAliases);
+    // Two SELECT items of different values may not share a name.
+    void refuseSharedAliases(const SQLStatement& statement);
     bool isVisibleColumn(const QualifiedName& name, const NameSet& localAliases) const;
 
     SQLQuery& query_;

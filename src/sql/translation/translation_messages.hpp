@@ -57,6 +57,9 @@ inline std::string whereTooLarge(const std::string& condition) {
     return "WHERE condition is too large: its conjunctive normal form exceeds " + std::to_string(MAX_WHERE_CLAUSES) +
            " clauses: " + condition;
 }
+inline std::string aliasGivenTwice(const std::string& alias) {
+    return "Column alias " + alias + " names more than one SELECT item.";
+}
 inline std::string unknownTableFunction(const std::string& item) {
     return "Table function of FROM item '" + item + "' is unknown or cannot be read as a table.";
 }
