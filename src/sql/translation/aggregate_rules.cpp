@@ -112,10 +112,8 @@ Rule generateAggRules(const NameSet& groupingVariables, const AggregatedItems& a
     } else {
         aggregateBody = cloneAtoms(rule.getBody());
         if (countStar) {
-            std::vector<Term> terms;
-            terms.push_back(Term::createVariable(std::string(rowVariable)));
-            terms.push_back(Term(Value(int64(1))));
-            aggregateBody.push_back(Atom::createBuiltinAtom(std::move(terms), Binop::ASSIGN));
+            aggregateBody.push_back(
+                builtinAtom(Term::createVariable(std::string(rowVariable)), Term(Value(int64(1))), Binop::ASSIGN));
         }
     }
     std::vector<Term> groupTerms = variableTerms(groupingVariables.names());

@@ -86,18 +86,27 @@ std::string termText(const Term& term) {
     return "";
 }
 
-Atom generateBuiltinFromPredCondition(const Predicate& condition) {
+Atom builtinAtom(Term&& left, Term&& right, Binop op) {
     std::vector<Term> terms;
-    terms.push_back(generateTermFromValueExpr(condition.getValue1()));
-    terms.push_back(generateTermFromValueExpr(condition.getValue2()));
-    return Atom::createBuiltinAtom(std::move(terms), static_cast<Binop>(condition.getOp()));
+    terms.push_back(std::move(left));
+    terms.push_back(std::move(right));
+    return Atom::createBuiltinAtom(std::move(terms), op);
+}
+
+Term assignToFreshVariable(Term&& value, std::vector<Atom>& body, SQLQuery& query) {
+    Term variable = Term::createVariable(query.generateVarName());
+    body.push_back(builtinAtom(Term(variable), std::move(value), Binop::ASSIGN));
+    return variable;
+}
+
+Atom generateBuiltinFromPredCondition(const Predicate& condition) {
+    return builtinAtom(generateTermFromValueExpr(condition.getValue1()), generateTermFromValueExpr(condition.getValue2()),
+                       static_cast<Binop>(condition.getOp()));
 }
 
 Atom generateIsNullAtom(const Predicate& condition, bool negated) {
-    std::vector<Term> terms;
-    terms.push_back(generateTermFromValueExpr(condition.getValue1()));
-    terms.push_back(Term::createNull());
-    return Atom::createBuiltinAtom(std::move(terms), negated ? Binop::IS_NOT_NULL : Binop::IS_NULL);
+    return builtinAtom(generateTermFromValueExpr(condition.getValue1()), Term::createNull(),
+                       negated ? Binop::IS_NOT_NULL : Binop::IS_NULL);
 }
 
 std::optional<Atom> generateLikeAtom(const Predicate& condition, std::string& error) {

@@ -21,6 +21,11 @@ Term generateTermFromValueExpr(const ValueExpr& expression);
 // empty for any other constant.
 std::string termText(const Term& term);
 
+// The builtin comparing (or, with ASSIGN, assigning) two terms.
+Atom builtinAtom(Term&& left, Term&& right, Binop op);
+// A fresh variable V, with the assignment V = value appended to the body.
+Term assignToFreshVariable(Term&& value, std::vector<Atom>& body, SQLQuery& query);
+
 Atom generateBuiltinFromPredCondition(const Predicate& condition);
 Atom generateIsNullAtom(const Predicate& condition, bool negated);
 // "&like" over the left side with the constant pattern; nothing (and the error set) when the

@@ -49,12 +49,7 @@ void getAggregatesInformation(SQLStatement& statement, SQLQuery& query, std::vec
         const bool assign = term.getType() == TermType::ARITH ||
                             (function != AggregateFunctionType::NONE && term.getType() != TermType::VARIABLE);
         if (assign) {
-            Term variable = Term::createVariable(query.generateVarName());
-            std::vector<Term> terms;
-            terms.push_back(variable);
-            terms.push_back(std::move(term));
-            body.push_back(Atom::createBuiltinAtom(std::move(terms), Binop::ASSIGN));
-            term = std::move(variable);
+            term = assignToFreshVariable(std::move(term), body, query);
         }
         if (function != AggregateFunctionType::NONE) {
             analysis.aggregatedItems[i].push_back(termText(term));

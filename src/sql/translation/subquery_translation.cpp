@@ -75,12 +75,7 @@ Term aggregatedTerm(const SQLStatement& subquery, std::vector<Atom>& body, SQLQu
     if (term.getType() == TermType::VARIABLE) {
         return term;
     }
-    Term variable = Term::createVariable(query.generateVarName());
-    std::vector<Term> terms;
-    terms.push_back(variable);
-    terms.push_back(std::move(term));
-    body.push_back(Atom::createBuiltinAtom(std::move(terms), Binop::ASSIGN));
-    return variable;
+    return assignToFreshVariable(std::move(term), body, query);
 }
 
 std::vector<Term> aggregateTerms(Term&& aggregated) {
@@ -113,10 +108,8 @@ bool appendNestedScalar(SubqueryPredicate& condition, std::vector<Atom>& body, S
     std::vector<Term> use = head;
     result.rules.emplace_back(Atom::createClassicalAtom(predicate, std::move(head)), std::move(aggregate));
     body.push_back(Atom::createClassicalAtom(predicate, std::move(use)));
-    std::vector<Term> comparison;
-    comparison.push_back(generateTermFromValueExpr(condition.expr));
-    comparison.push_back(Term::createVariable(std::string(value)));
-    body.push_back(Atom::createBuiltinAtom(std::move(comparison), static_cast<Binop>(condition.op)));
+    body.push_back(builtinAtom(generateTermFromValueExpr(condition.expr), Term::createVariable(std::string(value)),
+                               static_cast<Binop>(condition.op)));
     return true;
 }
 
@@ -382,10 +375,8 @@ std::vector<Atom> generateScalarSubqueryAtoms(SubqueryPredicate& condition, SQLQ
         Term value = Term::createVariable(query.generateVarName());
         use.push_back(value);
         atoms.push_back(Atom::createClassicalAtom(predicate, std::move(use)));
-        std::vector<Term> comparison;
-        comparison.push_back(generateTermFromValueExpr(condition.expr));
-        comparison.push_back(std::move(value));
-        atoms.push_back(Atom::createBuiltinAtom(std::move(comparison), static_cast<Binop>(condition.op)));
+        atoms.push_back(
+            builtinAtom(generateTermFromValueExpr(condition.expr), std::move(value), static_cast<Binop>(condition.op)));
     }
     return atoms;
 }

@@ -183,10 +183,7 @@ ClauseList distributeBinopAtoms(const ClauseList& left, const ClauseList& right)
 ClauseList inListToCnf(const InPredicate& condition) {
     const Term left = generateTermFromValueExpr(condition.expr);
     auto comparison = [&left](const ValueExpr& value, Binop op) {
-        std::vector<Term> terms;
-        terms.push_back(left);
-        terms.push_back(generateTermFromValueExpr(value));
-        return Atom::createBuiltinAtom(std::move(terms), op);
+        return builtinAtom(Term(left), generateTermFromValueExpr(value), op);
     };
     ClauseList clauses;
     if (condition.negated) {
