@@ -73,6 +73,9 @@ QUERIES = [
     "SELECT x.a, x.b FROM {T} AS x WHERE x.b > (SELECT MAX(y.e) FROM {U} AS y WHERE y.d > x.a)",
     "SELECT x.a, x.b FROM {T} AS x WHERE x.b NOT IN (SELECT y.e FROM {U} AS y WHERE (y.d = x.a OR y.d = x.a + 1))",
     "SELECT x.a, x.c FROM {T} AS x WHERE 1 < (SELECT COUNT(*) FROM {U} AS y WHERE y.e >= x.b AND y.d = x.a)",
+    "SELECT x.a, x.b FROM {T} AS x WHERE x.b IN (SELECT y.e - x.a FROM {U} AS y)",
+    "SELECT x.b FROM {T} AS x WHERE x.b IN (SELECT y.e - (x.a * 2) FROM {U} AS y)",
+    "SELECT x.a, x.b FROM {T} AS x WHERE x.b < (SELECT MAX(y.e + x.a) FROM {U} AS y WHERE y.d = x.a)",
 ]
 
 

@@ -27,15 +27,27 @@ NameSet localAliases(const SQLStatement& statement) {
 
 void addColumnNames(const ValueExpr& expression, NameSet& out) {
     for (const ValuePrimary& primary : expression.getValues()) {
-        if (isColumnReference(primary)) {
+        if (primary.isSubExpr()) {
+            addColumnNames(*primary.getSubExpr(), out);
+        } else if (isColumnReference(primary)) {
             out.insert(primary.getQualifier().columnName);
         }
     }
 }
 
-// The bare names of the columns a WHERE subquery's conditions name, at any depth: an enclosing
-// table must keep such a column, since the subquery may refer to it.
-void collectSubqueryColumnNames(const Where& where, NameSet& out) {
+void collectConditionColumnNames(const Where& where, NameSet& out);
+
+// The bare names of the columns a WHERE subquery names in its SELECT list and its conditions,
+// nested subqueries included: an enclosing table must keep such a column, since the subquery
+// may refer to it.
+void collectSubqueryColumnNames(const SQLStatement& subquery, NameSet& out) {
+    for (const ValueExpr& item : subquery.getSelect().getItems()) {
+        addColumnNames(item, out);
+    }
+    collectConditionColumnNames(subquery.getWhere(), out);
+}
+
+void collectConditionColumnNames(const Where& where, NameSet& out) {
     for (const WhereItem& item : where.getItems()) {
         switch (item.index()) {
         case WHERE_PREDICATE: {
@@ -45,21 +57,24 @@ void collectSubqueryColumnNames(const Where& where, NameSet& out) {
             break;
         }
         case WHERE_GROUP:
-            collectSubqueryColumnNames(std::get<WhereGroup>(item).getWhere(), out);
+            collectConditionColumnNames(std::get<WhereGroup>(item).getWhere(), out);
             break;
         case WHERE_SUBQUERY: {
             const auto& condition = std::get<SubqueryPredicate>(item);
             addColumnNames(condition.expr, out);
             if (condition.subquery) {
-                collectSubqueryColumnNames(condition.subquery->getWhere(), out);
+                collectSubqueryColumnNames(*condition.subquery, out);
             }
             break;
         }
         case WHERE_IN: {
             const auto& condition = std::get<InPredicate>(item);
             addColumnNames(condition.expr, out);
+            for (const ValueExpr& value : condition.inList) {
+                addColumnNames(value, out);
+            }
             if (condition.subquery) {
-                collectSubqueryColumnNames(condition.subquery->getWhere(), out);
+                collectSubqueryColumnNames(*condition.subquery, out);
             }
             break;
         }
@@ -72,9 +87,9 @@ void collectSubqueryColumnNames(const Where& where, NameSet& out) {
 void collectOuterReferencedNames(const Where& where, NameSet& out) {
     for (const WhereItem& item : where.getItems()) {
         if (item.index() == WHERE_SUBQUERY && std::get<SubqueryPredicate>(item).subquery) {
-            collectSubqueryColumnNames(std::get<SubqueryPredicate>(item).subquery->getWhere(), out);
+            collectSubqueryColumnNames(*std::get<SubqueryPredicate>(item).subquery, out);
         } else if (item.index() == WHERE_IN && std::get<InPredicate>(item).subquery) {
-            collectSubqueryColumnNames(std::get<InPredicate>(item).subquery->getWhere(), out);
+            collectSubqueryColumnNames(*std::get<InPredicate>(item).subquery, out);
         } else if (item.index() == WHERE_GROUP) {
             collectOuterReferencedNames(std::get<WhereGroup>(item).getWhere(), out);
         }

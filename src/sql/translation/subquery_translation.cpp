@@ -227,6 +227,9 @@ void validateScalarSubquery(const SQLStatement& subquery, std::string& error) {
 std::vector<std::string> getOuterColumns(const SQLStatement& subquery, const TableColumns& outer) {
     NameSet names;
     collectOuterColumns(subquery.getWhere(), outer, names);
+    for (const ValueExpr& item : subquery.getSelect().getItems()) {
+        collectOuterColumns(item, outer, names);
+    }
     return names.names();
 }
 

@@ -26,8 +26,8 @@ std::vector<Atom> generateInSubqueryAtoms(InPredicate& condition, SQLQuery& quer
 std::optional<std::vector<Atom>> generateSubqueryBody(SQLStatement& subquery, SQLQuery& query,
                                                       TranslationResult& result, std::string& error);
 void validateScalarSubquery(const SQLStatement& subquery, std::string& error);
-// The enclosing query's columns that the subquery's WHERE names, as variables, each once in
-// order of first reference.
+// The enclosing query's columns that the subquery names (in its WHERE, then in its SELECT
+// list), as variables, each once in order of first reference.
 std::vector<std::string> getOuterColumns(const SQLStatement& subquery, const TableColumns& outer);
 
 } // namespace orvane::sql
