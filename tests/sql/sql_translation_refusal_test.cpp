@@ -39,6 +39,7 @@ TEST_F(SqlTranslationRefusalTest, EveryRefusalNamesItsCause) {
         {"SELECT t.COL_0 FROM nothere AS t", msg::predicateNotFound("nothere")},
         {"SELECT * FROM r AS t", msg::predicateAmbiguous("r")},
         {"SELECT t.COL_0 FROM r/1 AS t, r/2 AS t", msg::tableExists("t")},
+        {"SELECT s.k FROM (SELECT t.a AS k" + t + ") AS s, (SELECT u.x AS k" + u + ") AS s", msg::tableExists("s")},
         {"SELECT a FROM p(a, b, c) AS t, q(a, y) AS u", msg::unknownColumn("a")},
         {"SELECT zz" + t, msg::unknownColumn("zz")},
         // Written qualifiers are checked: an unknown column of a table, an unknown table.

@@ -183,8 +183,16 @@ void SqlQueryNormalizer::assignAliasesAndCollectColumns(SQLStatement& statement,
     if (!error.empty()) {
         return;
     }
+    NameSet subqueryAliases;
     for (SQLStatement& subquery : statement.getFrom().getSubQueries()) {
         assignAliasesAndCollectColumns(subquery, false);
+        // Two subqueries of one alias would fill one predicate.
+        if (error.empty() && !subqueryAliases.insert(subquery.getAlias())) {
+            error = msg::tableExists(subquery.getAlias());
+        }
+    }
+    if (!error.empty()) {
+        return;
     }
     ColumnOwners owners;
     auto addOwner = [&owners](const std::string& column, const std::string& alias) {
