@@ -22,6 +22,15 @@ def rows(d, name, arity=-1):
     return sorted(d.get_table(name, arity).tuples())
 
 
+@pytest.mark.parametrize("alias", ["R", "r(X) :- t(X). r", "r; DROP", "x y"])
+def test_an_alias_that_is_not_a_predicate_name_is_refused_before_anything_runs(alias):
+    d = engine()
+    d.sql("SELECT x.a FROM t(a, b, c) AS x", "r")
+    with pytest.raises(RuntimeError, match="Alias"):
+        d.sql("SELECT x.b FROM t(a, b, c) AS x", alias)
+    assert rows(d, "r") == [(1,), (1,), (2,), (3,)]
+
+
 def test_alias_names_the_result_and_overwrite_replaces_it():
     d = engine()
     d.sql("SELECT x.a, x.b FROM t(a, b, c) AS x WHERE x.b > 6")
