@@ -139,7 +139,7 @@ TEST(OrvaneDBTest, RefusedProgramsRaiseBeforeAnyRuleRuns) {
         {"e(1). p(X) :- e(X). :- p(X).", planner_messages::CONSTRAINTS},
         {"e(1). p(X) :- e(X). a(X) | b(X) :- p(X).", parser_messages::ABORT_UNSAFE_RULE},
         {"e(1). p(X) :- e(X). a(X) :- p(X), not b(X). b(X) :- p(X), not a(X).", planner_messages::UNSTRATIFIED},
-        {"%@sql SELECT a FROM e", facade_messages::SQL_NOT_IMPLEMENTED},
+        {"%@sql SELECT a FROM e", facade_messages::ABORT_INCORRECT_SQL},
     };
     for (const Case& c : cases) {
         auto db = makeEngine();

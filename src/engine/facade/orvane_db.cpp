@@ -13,6 +13,7 @@
 #include "engine/catalog/engine_parser_context.hpp"
 #include "engine/facade/facade_messages.hpp"
 #include "engine/facade/builtin_functions.hpp"
+#include "engine/facade/engine_sql_catalog.hpp"
 #include "engine/facade/function_profiler.hpp"
 #include "engine/facade/program_evaluation.hpp"
 #include "engine/catalog/predicate_tables.hpp"
@@ -22,6 +23,7 @@
 #include "execution/pipeline/task_executor.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"
+#include "sql/translation/sql_to_datalog.hpp"
 
 namespace orvane {
 
@@ -120,10 +122,20 @@ void OrvaneDB::parseProgram(std::vector<Rule>& rules, const std::string& program
         program.empty() ? director.parse(std::vector<std::string>(context_.options().inputFiles)) : director.parse(program);
     director.raiseOnFailure(result);
     ParserInputBuilder* builder = director.getBuilder();
-    if (builder->isSQL()) {
-        ErrorHandler::errorNotImplemented(msg::SQL_NOT_IMPLEMENTED);
+    if (!builder->isSQL()) {
+        rules = std::move(builder->getProgram());
+        return;
     }
-    rules = std::move(builder->getProgram());
+    // The statement is normalized in place: translate a copy of it.
+    sql::SQLStatement statement = builder->getSqlStatement();
+    EngineSqlCatalog catalog(context_);
+    bool failed = false;
+    std::string error;
+    rules = sql::SqlToDatalog(catalog).sqlToDatalog(statement, failed, error);
+    if (failed) {
+        log_message("ERROR", "Error: %s ", error.c_str());
+        ErrorHandler::errorParsing(std::string(msg::ABORT_INCORRECT_SQL) + "\n" + error);
+    }
 }
 
 void OrvaneDB::printProgram(std::vector<Rule>& rules) {
