@@ -44,6 +44,9 @@ struct ColumnFormat {
     ConvertedType::type convertedType = ConvertedType::UTF8;
 };
 
+// Decimals keep their exact stored integers: up to 9 digits in INT32, up to 18 in INT64.
+constexpr int32 INT32_DECIMAL_DIGITS = 9;
+
 ColumnFormat columnFormat(const LogicalType& type) {
     switch (type.id()) {
     case LogicalTypeId::BOOLEAN: return {format::Type::BOOLEAN};
@@ -56,10 +59,12 @@ ColumnFormat columnFormat(const LogicalType& type) {
     case LogicalTypeId::BIGINT: return {format::Type::INT64};
     case LogicalTypeId::UBIGINT: return {format::Type::INT64, true, ConvertedType::UINT_64};
     case LogicalTypeId::FLOAT: return {format::Type::FLOAT};
-    case LogicalTypeId::DOUBLE:
-    case LogicalTypeId::DECIMAL: return {format::Type::DOUBLE};
+    case LogicalTypeId::DOUBLE: return {format::Type::DOUBLE};
+    case LogicalTypeId::DECIMAL:
+        return {type.decimalWidth() <= INT32_DECIMAL_DIGITS ? format::Type::INT32 : format::Type::INT64, true,
+                ConvertedType::DECIMAL};
     case LogicalTypeId::STRING: return {format::Type::BYTE_ARRAY, true, ConvertedType::UTF8};
-    case LogicalTypeId::DATE:
+    case LogicalTypeId::DATE: return {format::Type::INT32, true, ConvertedType::DATE};
     case LogicalTypeId::TIMESTAMP: return {format::Type::INT96};
     default: ErrorHandler::errorNotImplemented(parquet_messages::writeTypeNotSupported(type.toString()));
     }
@@ -130,18 +135,32 @@ private:
         case LogicalTypeId::BIGINT: return append<int64>(values, reinterpret_cast<const int64*>(data)[index]);
         case LogicalTypeId::UBIGINT: return append<uint64>(values, reinterpret_cast<const uint64*>(data)[index]);
         case LogicalTypeId::FLOAT: return append<float>(values, reinterpret_cast<const float*>(data)[index]);
-        case LogicalTypeId::DOUBLE:
-        case LogicalTypeId::DECIMAL: return append<double>(values, reinterpret_cast<const double*>(data)[index]);
+        case LogicalTypeId::DOUBLE: return append<double>(values, reinterpret_cast<const double*>(data)[index]);
+        case LogicalTypeId::DECIMAL: return appendDecimal(data, index);
         case LogicalTypeId::STRING: {
             const OrvaString& text = reinterpret_cast<const OrvaString*>(data)[index];
             append<uint32>(values, text.getSize());
             values.insert(values.end(), text.getData(), text.getData() + text.getSize());
             return;
         }
-        case LogicalTypeId::DATE:
-            return appendInt96(Timestamp::fromDatetime(reinterpret_cast<const int32*>(data)[index]));
+        case LogicalTypeId::DATE: return append<int32>(values, reinterpret_cast<const int32*>(data)[index]);
         case LogicalTypeId::TIMESTAMP: return appendInt96(reinterpret_cast<const int64*>(data)[index]);
         default: return;
+        }
+    }
+
+    // The stored integer, widened to the column's physical type.
+    void appendDecimal(const_data_ptr_t data, uint64 index) {
+        int64 stored = 0;
+        switch (type.getPhysicalType()) {
+        case PhysicalType::SMALLINT: stored = reinterpret_cast<const int16*>(data)[index]; break;
+        case PhysicalType::INTEGER: stored = reinterpret_cast<const int32*>(data)[index]; break;
+        default: stored = reinterpret_cast<const int64*>(data)[index]; break;
+        }
+        if (type.decimalWidth() <= INT32_DECIMAL_DIGITS) {
+            append<int32>(values, static_cast<int32>(stored));
+        } else {
+            append<int64>(values, stored);
         }
     }
 
@@ -175,6 +194,10 @@ ParquetWriter::ParquetWriter(FileSystem& fs, std::string path, std::vector<Logic
         element.__set_name(column_names[i]);
         if (columnType.converted) {
             element.__set_converted_type(columnType.convertedType);
+        }
+        if (sql_types[i].id() == LogicalTypeId::DECIMAL) {
+            element.__set_precision(sql_types[i].decimalWidth());
+            element.__set_scale(sql_types[i].decimalScale());
         }
     }
     writer = std::make_unique<BufferedFileWriter>(fs, file_name, FileOpenFlags::WRITE | FileOpenFlags::CREATE_TRUNCATE);
@@ -212,14 +235,8 @@ void ParquetWriter::writeRowGroup(ChunkCollection& collection, uint64 start, uin
             DataChunk& chunk = collection.getChunk(k);
             const uint64 chunkEnd = chunkStart + chunk.count;
             if (chunkEnd > start) {
-                Vector* source = &chunk.columns[c];
-                Vector asDouble(LogicalType(LogicalTypeId::DOUBLE), chunk.count);
-                if (sql_types[c].id() == LogicalTypeId::DECIMAL) {
-                    VectorOperations::cast(*source, asDouble, chunk.count);
-                    source = &asDouble;
-                }
                 VectorData data;
-                source->orrify(chunk.count, data);
+                chunk.columns[c].orrify(chunk.count, data);
                 const uint64 from = std::max(start, chunkStart) - chunkStart;
                 const uint64 to = std::min(start + count, chunkEnd) - chunkStart;
                 for (uint64 row = from; row < to; row++) {

@@ -136,18 +136,22 @@ TEST(ParquetRoundTrip, EveryCodecReadsBackWhatWasWritten) {
     }
 }
 
-TEST(ParquetRoundTrip, DatesAndDecimalsAreWrittenAsTheirInstantsAndDoubles) {
+TEST(ParquetRoundTrip, DatesAndDecimalsKeepTheirExactValues) {
     ScratchDirectory dir;
     auto context = makeContext();
     const std::string path = dir / "converted.parquet";
-    DataChunk unused;
-    writeFile(*context, path, {LogicalType::createDate(), LogicalType::createDecimal(9, 2)},
-              {{{Value(static_cast<int32>(-1)), Value(static_cast<int32>(12345))}}});
+    // Decimals are written as their stored integers: up to 9 digits as INT32 (read back at width 9),
+    // wider ones as INT64; dates as days.
+    writeFile(*context, path,
+              {LogicalType::createDate(), LogicalType::createDecimal(4, 1), LogicalType::createDecimal(9, 2),
+               LogicalType::createDecimal(18, 3)},
+              {{{Value(static_cast<int32>(-1)), Value(static_cast<int16>(-1234)), Value(static_cast<int32>(12345)),
+                 Value(static_cast<int64>(-123456789012345678))}}});
     ParquetReader reader(*context, path);
-    EXPECT_EQ(reader.return_types[0], LogicalType::createTimestamp());
-    EXPECT_EQ(reader.return_types[1], LogicalType(LogicalTypeId::DOUBLE));
-    EXPECT_EQ(scanAll(reader), (std::vector<std::string>{Value(static_cast<int64>(-86400000000)).toString() + "|" +
-                                                         Value(123.45).toString()}));
+    EXPECT_EQ(reader.return_types, (std::vector<LogicalType>{LogicalType::createDate(), LogicalType::createDecimal(9, 1),
+                                                             LogicalType::createDecimal(9, 2),
+                                                             LogicalType::createDecimal(18, 3)}));
+    EXPECT_EQ(scanAll(reader), (std::vector<std::string>{"-1|-1234|12345|-123456789012345678"}));
 }
 
 TEST(ParquetRanges, SmallRowGroupsAreJoinedUpTo4096Rows) {

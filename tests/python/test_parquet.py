@@ -112,20 +112,30 @@ def test_independent_reader_reads_what_the_engine_writes(tmp_path, codec):
     written_types = {
         "int32": "Int32", "int64": "Int64", "uint8": "Uint8", "uint16": "Uint16", "uint32": "Uint32",
         "uint64": "Uint64", "float": "Float32", "double": "Float64", "bool": "Bool", "string": "Utf8",
-        # Dates and timestamps are written as INT96 instants, decimals as doubles.
-        "date": "Timestamp<NANOSECOND>", "timestamp_ms": "Timestamp<NANOSECOND>",
-        "timestamp_us": "Timestamp<NANOSECOND>", "decimal": "Float64"}
+        # Dates are written as days, timestamps as INT96 instants, decimals as their exact integers in
+        # INT32 (up to 9 digits) or INT64.
+        "date": "Date32<DAY>", "timestamp_ms": "Timestamp<NANOSECOND>", "timestamp_us": "Timestamp<NANOSECOND>"}
     for column in columns:
         got = result[column["name"].upper()]
-        assert got["type"] == written_types[column["type"]], column["name"]
+        if column["type"] == "decimal":
+            width = 9 if column["precision"] <= 9 else 18
+            assert got["type"] == f"Decimal[{width}e+{column['scale']}]", column["name"]
+        else:
+            assert got["type"] == written_types[column["type"]], column["name"]
         values = [got["values"][i] for i in order]
         want = [expected_value(column, v) for v in column["values"]]
-        if column["type"] in ("date", "timestamp_ms", "timestamp_us"):
+        if column["type"] == "date":
+            # The reader gives days as milliseconds since the epoch.
+            want = [None if v is None else v * 86_400_000 for v in column["values"]]
+        elif column["type"] == "decimal":
+            # The unscaled integers, exactly as the spec gave them.
+            want = column["values"]
+        elif column["type"] in ("timestamp_ms", "timestamp_us"):
             # The reader gives instants as milliseconds, with the sub-millisecond part as a fraction.
             want = [None if w is None else w.value / 1_000_000 for w in want]
         elif column["type"] in ("int64", "uint64", "int32", "uint8", "uint16", "uint32"):
             values = [None if v is None else int(v) for v in values]
-        if column["type"] in ("float", "double", "decimal", "date", "timestamp_ms", "timestamp_us"):
+        if column["type"] in ("float", "double", "timestamp_ms", "timestamp_us"):
             assert values == pytest.approx(want, rel=1e-15, abs=1e-6), column["name"]
         else:
             assert values == want, column["name"]
