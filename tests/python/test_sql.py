@@ -143,3 +143,12 @@ def test_copy_to_writes_the_result_and_keeps_no_predicate(tmp_path):
     assert sorted(lines) == ["1,10", "1,20", "3,7"]
     # The exported result is internal: only the loaded tables are listed.
     assert sorted(d.get_output_predicates()) == [("t", 3), ("u", 2)]
+
+
+def test_csv_and_parquet_files_serve_as_from_tables(tmp_path):
+    d = engine()
+    d.run(f'&write_parquet("{tmp_path}/t.parquet"; single_file=1; A, B) :- t(A, B, C).'
+          f'&write_csv("{tmp_path}/t.csv"; single_file=1; A, B) :- t(A, B, C).')
+    for name in ("t.parquet", "t.csv"):
+        d.sql(f"SELECT x.A, SUM(x.B) AS s FROM '{tmp_path}/{name}' AS x WHERE x.A > 1 GROUP BY x.A")
+        assert rows(d, "query") == [(2, 5), (3, 7)], name
