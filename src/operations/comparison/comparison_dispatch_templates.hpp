@@ -22,21 +22,13 @@ uint64 selectLeftType(Vector& left, Vector& right, const SelectCall& call);
 // Types whose values are the numbers their storage holds: BOOLEAN, the integers, HASH,
 // ADDRESS, FLOAT and DOUBLE (not DATE, TIMESTAMP or DECIMAL, which share storage with them).
 inline bool isPlainNumber(LogicalTypeId id) {
-    switch (id) {
-    case LogicalTypeId::BOOLEAN:
-    case LogicalTypeId::TINYINT:
-    case LogicalTypeId::SMALLINT:
-    case LogicalTypeId::INTEGER:
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::UTINYINT:
-    case LogicalTypeId::USMALLINT:
-    case LogicalTypeId::UINTEGER:
-    case LogicalTypeId::UBIGINT:
-    case LogicalTypeId::HASH:
-    case LogicalTypeId::ADDRESS:
-    case LogicalTypeId::FLOAT:
-    case LogicalTypeId::DOUBLE: return true;
-    default: return false;
+    return isStoredNumberTypeId(id) || id == LogicalTypeId::BOOLEAN;
+}
+
+// Refuses operands whose storage type a visit did not know.
+inline void requireKnownStorage(bool known) {
+    if (!known) {
+        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
     }
 }
 
@@ -92,13 +84,10 @@ uint64 selectSameType(Vector& left, Vector& right, const SelectCall& call) {
         return selectVectors<OrvaString, OrvaString>(left, right, call, StringPredicate<OP>{});
     }
     uint64 trueCount = 0;
-    const bool numeric = visitNumericStorage(type, [&](auto storage) {
+    requireKnownStorage(visitNumericStorage(type, [&](auto storage) {
         using T = decltype(storage);
         trueCount = selectVectors<T, T>(left, right, call, NumericPredicate<OP>{});
-    });
-    if (!numeric) {
-        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
-    }
+    }));
     return trueCount;
 }
 
@@ -114,12 +103,9 @@ uint64 selectCrossType(Vector& left, Vector& right, const SelectCall& call) {
     const LogicalTypeId rightId = right.getType().id();
     if (isPlainNumber(leftId)) {
         uint64 trueCount = 0;
-        const bool numeric = visitNumericStorage(left.getType().getPhysicalType(), [&](auto storage) {
+        requireKnownStorage(visitNumericStorage(left.getType().getPhysicalType(), [&](auto storage) {
             trueCount = selectLeftType<OP, decltype(storage)>(left, right, call);
-        });
-        if (!numeric) {
-            ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
-        }
+        }));
         return trueCount;
     }
     if (leftId == LogicalTypeId::DECIMAL) {
