@@ -5,6 +5,8 @@
 #include "core/vector.hpp"
 #include "core/vector_storage_switch.hpp"
 #include "operations/comparison/comparison_messages.hpp"
+#include "operations/comparison/comparison_operation.hpp"
+#include "operations/comparison/comparison_operators.hpp"
 #include "operations/comparison/select_call.hpp"
 #include "operations/comparison/select_loop_templates.hpp"
 #include "operations/comparison/select_predicates.hpp"
@@ -127,6 +129,31 @@ uint64 selectComparison(Vector& left, Vector& right, const SelectCall& call) {
         return selectSameType<OP>(left, right, call);
     }
     return selectCrossType<OP>(left, right, call);
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::select(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                       SelectionVector* trueSel) {
+    uint64 falseCount = 0;
+    return selectComparison<OP>(left, right, SelectCall::of(sel, count, trueSel, nullptr, falseCount));
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::select(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                       SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount) {
+    return selectComparison<OP>(left, right, SelectCall::of(sel, count, trueSel, falseSel, falseCount));
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::sameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                         SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount) {
+    return selectSameType<OP>(left, right, SelectCall::of(sel, count, trueSel, falseSel, *falseCount));
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::crossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                          SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount) {
+    return selectCrossType<OP>(left, right, SelectCall::of(sel, count, trueSel, falseSel, *falseCount));
 }
 
 } // namespace orvane

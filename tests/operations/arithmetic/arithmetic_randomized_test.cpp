@@ -2,11 +2,17 @@
 
 #include <sstream>
 
-#include "core/exception.hpp"
-#include "core/vector_operations.hpp"
-#include "operations/arithmetic/arithmetic_messages.hpp"
 #include "arithmetic_random_cells.hpp"
 #include "arithmetic_reference.hpp"
+#include "core/exception.hpp"
+#include "core/vector_operations.hpp"
+#include "operations/addition/addition.hpp"
+#include "operations/arithmetic/arithmetic_messages.hpp"
+#include "operations/bitwise_and/bitwise_and.hpp"
+#include "operations/division/division.hpp"
+#include "operations/modulo/modulo.hpp"
+#include "operations/multiplication/multiplication.hpp"
+#include "operations/subtraction/subtraction.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {

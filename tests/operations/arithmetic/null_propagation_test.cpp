@@ -1,4 +1,6 @@
 #include "arithmetic_case_runner.hpp"
+#include "operations/addition/addition.hpp"
+#include "operations/division/division.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {
