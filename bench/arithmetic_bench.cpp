@@ -5,7 +5,7 @@
 #include "core/types.hpp"
 #include "core/vector.hpp"
 #include "core/vector_operations.hpp"
-#include "operations/addition/addition.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane {
 namespace {

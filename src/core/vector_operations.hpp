@@ -11,8 +11,8 @@ class SelectionVector;
 
 // Whole-vector operations, dispatched on the storage type of their operands. Each group is
 // defined in its own source files. The kernel families declare their entries in their own
-// headers: operations/<family>/<family>.hpp for the arithmetic ones (sum, difference, dot,
-// division, modulo, lAnd) and operations/comparison/comparisons.hpp for the comparisons.
+// headers: operations/arithmetic/arithmetic_operations.hpp (sum, difference, dot, division,
+// modulo, lAnd) and operations/comparison/comparisons.hpp (equals, lessThan, ...).
 namespace VectorOperations {
 
 // Casts between value types. A CONSTANT source gives a CONSTANT result, any other a FLAT

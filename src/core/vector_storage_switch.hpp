@@ -41,29 +41,19 @@ bool visitStorage(StorageTypeList<T...>, PhysicalType type, F&& fn) {
     return ((type == StorageTypeOf<T>::VALUE && (static_cast<void>(fn(T{})), true)) || ...);
 }
 
-template <class F>
-bool visitNumericStorage(PhysicalType type, F&& fn) {
-    return visitStorage(NumericStorageTypes{}, type, fn);
-}
+// visitStorage over one list, under the list's name.
+template <class LIST>
+struct StorageVisitor {
+    template <class F>
+    bool operator()(PhysicalType type, F&& fn) const {
+        return visitStorage(LIST{}, type, fn);
+    }
+};
 
-template <class F>
-bool visitIntegerStorage(PhysicalType type, F&& fn) {
-    return visitStorage(IntegerStorageTypes{}, type, fn);
-}
-
-template <class F>
-bool visitFloatingStorage(PhysicalType type, F&& fn) {
-    return visitStorage(FloatingStorageTypes{}, type, fn);
-}
-
-template <class F>
-bool visitDecimalStorage(PhysicalType type, F&& fn) {
-    return visitStorage(DecimalStorageTypes{}, type, fn);
-}
-
-template <class F>
-bool visitValueStorage(PhysicalType type, F&& fn) {
-    return visitStorage(ValueStorageTypes{}, type, fn);
-}
+inline constexpr StorageVisitor<NumericStorageTypes> visitNumericStorage{};
+inline constexpr StorageVisitor<IntegerStorageTypes> visitIntegerStorage{};
+inline constexpr StorageVisitor<FloatingStorageTypes> visitFloatingStorage{};
+inline constexpr StorageVisitor<DecimalStorageTypes> visitDecimalStorage{};
+inline constexpr StorageVisitor<ValueStorageTypes> visitValueStorage{};
 
 } // namespace orvane

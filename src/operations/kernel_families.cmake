@@ -1,7 +1,7 @@
 # The kernel families and the parts each is compiled in. A family's parts are built from the
 # shared part templates under operations/<kind>/instances, one source per family and part, so
-# the heavy instantiations build in parallel. Adding a family: its traits header, its names
-# header, and one entry below.
+# the heavy instantiations build in parallel. Adding a family: its traits header, its system
+# names (arithmetic_operations.hpp or comparisons.hpp), and one entry below.
 
 # Arithmetic: "<traits struct>:<header declaring it>".
 set(ORVANE_ARITHMETIC_FAMILIES

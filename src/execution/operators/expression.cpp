@@ -7,12 +7,8 @@
 #include "core/type_widening.hpp"
 #include "core/vector_operations.hpp"
 #include "execution/operators/expression_messages.hpp"
-#include "operations/addition/addition.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 #include "operations/comparison/comparisons.hpp"
-#include "operations/division/division.hpp"
-#include "operations/modulo/modulo.hpp"
-#include "operations/multiplication/multiplication.hpp"
-#include "operations/subtraction/subtraction.hpp"
 
 namespace orvane {
 

@@ -7,7 +7,7 @@ namespace orvane {
 class Vector;
 
 // The entry switches of one arithmetic family, compiled once per family (see
-// operations/kernel_families.cmake); each family's header binds them to its system names.
+// operations/kernel_families.cmake); arithmetic_operations.hpp binds them to the system names.
 // Element-wise arithmetic into a result whose type the caller chose: row i of the result
 // combines row i of left and right. Each operand of the cross-type switch is brought to the
 // result type on its own. A type without a kernel raises "Unimplemented type for execute

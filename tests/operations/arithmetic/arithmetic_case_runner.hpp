@@ -9,12 +9,7 @@
 #include "arithmetic_reference.hpp"
 #include "arithmetic_test_support.hpp"
 #include "core/vector_operations.hpp"
-#include "operations/addition/addition.hpp"
-#include "operations/bitwise_and/bitwise_and.hpp"
-#include "operations/division/division.hpp"
-#include "operations/modulo/modulo.hpp"
-#include "operations/multiplication/multiplication.hpp"
-#include "operations/subtraction/subtraction.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 

@@ -6,13 +6,8 @@
 #include "arithmetic_reference.hpp"
 #include "core/exception.hpp"
 #include "core/vector_operations.hpp"
-#include "operations/addition/addition.hpp"
 #include "operations/arithmetic/arithmetic_messages.hpp"
-#include "operations/bitwise_and/bitwise_and.hpp"
-#include "operations/division/division.hpp"
-#include "operations/modulo/modulo.hpp"
-#include "operations/multiplication/multiplication.hpp"
-#include "operations/subtraction/subtraction.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {

@@ -1,5 +1,5 @@
 #include "arithmetic_case_runner.hpp"
-#include "operations/bitwise_and/bitwise_and.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {

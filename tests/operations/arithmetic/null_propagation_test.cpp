@@ -1,6 +1,5 @@
 #include "arithmetic_case_runner.hpp"
-#include "operations/addition/addition.hpp"
-#include "operations/division/division.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {
