@@ -9,6 +9,7 @@
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
 #include "execution/pipeline/thread_context.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 namespace orvane {
 
