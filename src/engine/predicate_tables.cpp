@@ -7,6 +7,7 @@
 #include "engine/engine_messages.hpp"
 #include "engine/fact_columns.hpp"
 #include "engine/range_fact_expansion.hpp"
+#include "execution/join_hash_table.hpp"
 #include "execution/partitioned_agg_ht.hpp"
 #include "execution/partitioned_prl_hash_table.hpp"
 #include "execution/row_layout_join_hash_table.hpp"
