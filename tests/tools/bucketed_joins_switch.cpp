@@ -1,4 +1,4 @@
-#include "planner/physical_optimizer.hpp"
+#include "planner/physical/physical_optimizer.hpp"
 
 // Linked into a test build of the command-line driver: every run plans its equality joins as
 // bucketed hash joins and its other joins with a comparison as nested loops.
