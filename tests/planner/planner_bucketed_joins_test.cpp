@@ -64,7 +64,7 @@ TEST_F(PlannerBucketedJoinsTest, StaleTablesAreRebuiltAndKeyOrdersKeptApart) {
     EXPECT_EQ(engine.rows("t", 1), (Rows{"1", "2"}));
 
     PredicateTables& wide = engine.tables("w", 2);
-    JoinHashTable* forward = wide.getJoinHashTable({0, 1}, {});
+    const std::shared_ptr<JoinHashTable> forward = wide.getJoinHashTable({0, 1}, {});
     EXPECT_NE(wide.getJoinHashTable({1, 0}, {}), forward);
     EXPECT_EQ(wide.getJoinHashTable({0, 1}, {}), forward);
 }

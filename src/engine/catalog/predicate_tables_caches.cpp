@@ -74,8 +74,8 @@ bool PredicateTables::existJoinRLHashTable(const std::vector<uint64>& keys, cons
     return findJoinRLHashTable(keys, payloads) != nullptr;
 }
 
-PredicateTables::Cached<JoinHashTable>* PredicateTables::findJoinHashTable(const std::vector<uint64>& keys,
-                                                                          const std::vector<uint64>& payloads) {
+PredicateTables::CachedJoinHashTable* PredicateTables::findJoinHashTable(const std::vector<uint64>& keys,
+                                                                        const std::vector<uint64>& payloads) {
     dropStaleStructures();
     for (auto& cached : joinHashTables_) {
         if (cached.structure->checkKeys(keys, payloads)) {
@@ -85,17 +85,17 @@ PredicateTables::Cached<JoinHashTable>* PredicateTables::findJoinHashTable(const
     return nullptr;
 }
 
-JoinHashTable* PredicateTables::getJoinHashTable(const std::vector<uint64>& keys,
-                                                 const std::vector<uint64>& payloads) {
+std::shared_ptr<JoinHashTable> PredicateTables::getJoinHashTable(const std::vector<uint64>& keys,
+                                                                 const std::vector<uint64>& payloads) {
     // Taken before the cache lock: the row count needs the table lock.
     const uint64 rows = getCount();
     std::lock_guard<std::mutex> guard(cacheMutex_);
-    if (Cached<JoinHashTable>* found = findJoinHashTable(keys, payloads)) {
-        return found->structure.get();
+    if (CachedJoinHashTable* found = findJoinHashTable(keys, payloads)) {
+        return found->structure;
     }
     joinHashTables_.push_back(
-        {std::make_unique<JoinHashTable>(predicate_.get(), keys, payloads, rows), rowVersion_.load()});
-    return joinHashTables_.back().structure.get();
+        {std::make_shared<JoinHashTable>(predicate_.get(), keys, payloads, rows), rowVersion_.load()});
+    return joinHashTables_.back().structure;
 }
 
 bool PredicateTables::existJoinHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads) {
@@ -103,15 +103,15 @@ bool PredicateTables::existJoinHashTable(const std::vector<uint64>& keys, const 
     return findJoinHashTable(keys, payloads) != nullptr;
 }
 
-JoinHashTable* PredicateTables::rebuildJoinHashTable(const std::vector<uint64>& keys,
-                                                     const std::vector<uint64>& payloads) {
+std::shared_ptr<JoinHashTable> PredicateTables::rebuildJoinHashTable(const std::vector<uint64>& keys,
+                                                                     const std::vector<uint64>& payloads) {
     // Taken before the cache lock: the row count needs the table lock.
     const uint64 rows = getCount();
     std::lock_guard<std::mutex> guard(cacheMutex_);
     joinHashTables_.remove_if([&](const auto& cached) { return cached.structure->checkKeys(keys, payloads); });
     joinHashTables_.push_back(
-        {std::make_unique<JoinHashTable>(predicate_.get(), keys, payloads, rows), rowVersion_.load()});
-    return joinHashTables_.back().structure.get();
+        {std::make_shared<JoinHashTable>(predicate_.get(), keys, payloads, rows), rowVersion_.load()});
+    return joinHashTables_.back().structure;
 }
 
 PredicateTables::Cached<SortMergeJoinIndex>* PredicateTables::findSortMergeIndex(uint64 column,

@@ -241,6 +241,9 @@ void JoinHashTable::clearStats() {
 }
 
 std::vector<uint64> JoinHashTable::bucketRowCounts() const {
+    if (stats == nullptr) {
+        return {};
+    }
     std::vector<uint64> counts(buckets);
     for (uint64 b = 0; b < buckets; b++) {
         counts[b] = stats->counts[b].load();

@@ -83,7 +83,7 @@ public:
     // them in order, so another order would hash a probe differently) and the same payloads
     // in any order.
     bool checkKeys(const std::vector<uint64>& keys, const std::vector<uint64>& payloads) const;
-    // Rows sunk into each bucket so far, bucket 0 first; valid until clearStats.
+    // Rows sunk into each bucket so far, bucket 0 first; empty after clearStats.
     std::vector<uint64> bucketRowCounts() const;
 
     // Pair generation: the first condition walks the probe rows' candidates (their buckets

@@ -79,13 +79,13 @@ PhysicalHashJoin::PhysicalHashJoin(const std::vector<LogicalType>& types, std::v
 
 std::unique_ptr<PhysicalAtomState> PhysicalHashJoin::getState() const {
     auto state = std::make_unique<HashJoinState>();
-    state->table = table;
+    state->table = table.get();
     return state;
 }
 
 std::unique_ptr<GlobalPhysicalAtomState> PhysicalHashJoin::getGlobalState() const {
     auto global = std::make_unique<GlobalHashJoinState>();
-    global->table = table;
+    global->table = table.get();
     return global;
 }
 

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <memory>
 #include <mutex>
 #include <string>
 #include <vector>
@@ -81,7 +82,7 @@ private:
     void hashProbeKeys(DataChunk& input, HashJoinState& state) const;
 
     PredicateTables* tables;
-    JoinHashTable* table;
+    std::shared_ptr<JoinHashTable> table;
     std::vector<uint64> keys;
     std::vector<uint64> payloads;
     std::vector<uint64> probeKeys;

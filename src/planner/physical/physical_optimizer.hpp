@@ -173,7 +173,7 @@ private:
     std::unordered_map<uint64, std::unique_ptr<FunctionData>> bindData;
     std::unordered_map<Predicate*, std::vector<RowLayoutJoinHashTable*>> builtJoinTables;
     // The bucketed join tables the build rules of this batch fill.
-    std::unordered_map<Predicate*, std::vector<JoinHashTable*>> builtBucketedTables;
+    std::unordered_map<Predicate*, std::vector<std::shared_ptr<JoinHashTable>>> builtBucketedTables;
     bool recursive;
     // The body index of the atom whose delta this variant reads.
     uint64 deltaAtom = NO_DELTA_ATOM;

@@ -50,9 +50,10 @@ void PhysicalOptimizer::generateBucketedJoin(JoinPlan& plan, PredicateTables* ta
     std::sort(payloads.begin(), payloads.end());
     payloads.erase(std::unique(payloads.begin(), payloads.end()), payloads.end());
 
-    std::vector<JoinHashTable*>& built = builtBucketedTables[tables->getPredicate()];
-    const bool builtHere = std::any_of(built.begin(), built.end(),
-                                       [&](JoinHashTable* table) { return table->checkKeys(plan.keys, payloads); });
+    const auto& built = builtBucketedTables[tables->getPredicate()];
+    const bool builtHere = std::any_of(built.begin(), built.end(), [&](const std::shared_ptr<JoinHashTable>& table) {
+        return table->checkKeys(plan.keys, payloads);
+    });
     if (builtHere) {
         priority = std::max<uint64>(priority, 2);
     } else if (tables->isRecursive() || !tables->existJoinHashTable(plan.keys, payloads) ||
