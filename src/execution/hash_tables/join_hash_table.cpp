@@ -72,9 +72,10 @@ JoinHashTable::JoinHashTable(Predicate* predicate, const std::vector<uint64>& ke
     }
     usedColumns.assign(arity, false);
     for (uint64 column : used) {
-        if (column < arity) {
-            usedColumns[column] = true;
+        if (column >= arity) {
+            ErrorHandler::errorGeneric(JOIN_COLUMN_POSITION_ERROR);
         }
+        usedColumns[column] = true;
     }
     columnMutexes = std::make_unique<std::mutex[]>(arity);
     widenedOnce = std::make_unique<std::once_flag[]>(arity);
@@ -210,8 +211,7 @@ void JoinHashTable::build(uint64 bucket, std::vector<std::shared_ptr<VectorDataM
                 copyRows<decltype(storage)>(source, chunk.count, piece.sel, piece.count, into, target, nullptr);
             });
             if (!numeric) {
-                ErrorHandler::errorNotImplemented("Join hash table: unsupported column type " +
-                                                  into.getType().toString());
+                ErrorHandler::errorNotImplemented(JOIN_TABLE_COLUMN_TYPE + into.getType().toString());
             }
         }
         bloom |= bloomFilter16BitVector(chunk.columns.back(), piece.sel, piece.count);
@@ -264,8 +264,7 @@ bool JoinHashTable::checkKeys(const std::vector<uint64>& otherKeys, const std::v
 
 const JoinKeys& JoinHashTable::buildKeys(uint64 column) const {
     if (!isUsedColumn(column) || column >= data.columnCount()) {
-        ErrorHandler::errorGeneric("Join hash table: column " + std::to_string(column) + " of " +
-                                   predicate->getName() + " is not stored in the table");
+        ErrorHandler::errorGeneric(JOIN_TABLE_UNSTORED_COLUMN + std::to_string(column));
     }
     std::call_once(widenedOnce[column], [&] {
         widenJoinKeys(const_cast<Vector&>(data.columns[column]), data.count, widened[column]);

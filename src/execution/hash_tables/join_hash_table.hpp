@@ -10,6 +10,7 @@
 #include "core/numeric_types.hpp"
 #include "core/selection_vector.hpp"
 #include "core/vector.hpp"
+#include "execution/hash_tables/row_table_messages.hpp"
 #include "operations/join_pairs/join_keys.hpp"
 #include "operations/join_pairs/join_pair_kernels.hpp"
 
@@ -24,10 +25,6 @@ struct JoinCondition {
     uint64 buildColumn;
     Binop binop;
 };
-
-// Followed by the row count.
-inline constexpr const char* JOIN_TABLE_TOO_LARGE =
-    "Join hash table: a pair selection addresses at most 4294967295 build rows, the table would hold ";
 
 // The build side of the bucketed hash join: the rows of one stored predicate, bucketed by the
 // hash of their key columns and laid out bucket after bucket in `data`. Directory entry b
@@ -58,6 +55,7 @@ public:
         std::mutex mutex;
     };
 
+    // Refuses key or payload positions beyond the predicate's columns.
     JoinHashTable(Predicate* predicate, const std::vector<uint64>& keys, const std::vector<uint64>& payloads,
                   uint64 bucketHint);
     ~JoinHashTable();
@@ -132,6 +130,5 @@ private:
 uint64 bloomFilter16BitVector(Vector& hashes, SelectionVector& sel, uint64 count);
 // size 0 gives 0, 16 the 16-bit filter; other sizes are refused.
 uint64 bloomFilterBitVector(uint64 size, Vector& hashes, SelectionVector& sel, uint64 count);
-inline constexpr const char* BLOOM_SIZE_UNSUPPORTED = "Error, bloom filter size not supported";
 
 } // namespace orvane

@@ -18,15 +18,15 @@ LogicalType hashVectorType() {
 
 // Whether every pair the conditions keep has equal keys, so that it lies in the probe row's
 // bucket: the first condition is an equality and each key pair is compared by one.
-bool conditionsRequireEqualKeys(const std::vector<Expression>& conditions, const std::vector<uint64>& keys,
+bool conditionsRequireEqualKeys(const std::vector<JoinCondition>& conditions, const std::vector<uint64>& keys,
                                 const std::vector<uint64>& probeKeys) {
     if (keys.empty() || conditions.empty() || conditions[0].binop != Binop::EQUAL) {
         return false;
     }
     for (uint64 i = 0; i < keys.size(); i++) {
-        const bool compared = std::any_of(conditions.begin(), conditions.end(), [&](const Expression& condition) {
-            return condition.binop == Binop::EQUAL && condition.left.columns[0] == probeKeys[i] &&
-                   condition.right.columns[0] == keys[i];
+        const bool compared = std::any_of(conditions.begin(), conditions.end(), [&](const JoinCondition& condition) {
+            return condition.binop == Binop::EQUAL && condition.probeColumn == probeKeys[i] &&
+                   condition.buildColumn == keys[i];
         });
         if (!compared) {
             return false;
@@ -44,27 +44,29 @@ PhysicalHashJoin::PhysicalHashJoin(const std::vector<LogicalType>& types, std::v
                                    std::vector<uint64> keys, std::vector<uint64> payloads,
                                    std::vector<uint64> probeKeys, std::vector<Expression>& conditions)
     : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables), keys(std::move(keys)),
-      payloads(std::move(payloads)), probeKeys(std::move(probeKeys)), conditions(std::move(conditions)),
-      mode(PhysicalHashType::PROBE) {
-    conditions.clear();
-    if (this->conditions.empty()) {
+      payloads(std::move(payloads)), probeKeys(std::move(probeKeys)), mode(PhysicalHashType::PROBE) {
+    if (conditions.empty()) {
         ErrorHandler::errorGeneric(HASH_JOIN_NO_CONDITION_ERROR);
     }
     if (this->keys.size() != this->probeKeys.size()) {
         ErrorHandler::errorGeneric(HASH_JOIN_KEY_COUNT_ERROR);
     }
+    for (const Expression& condition : conditions) {
+        if (condition.left.columns.empty() || condition.right.columns.empty()) {
+            ErrorHandler::errorGeneric(HASH_JOIN_CONDITION_ERROR);
+        }
+        this->conditions.push_back({condition.left.columns[0], condition.right.columns[0], condition.binop});
+    }
+    conditions.clear();
     table = tables->getJoinHashTable(this->keys, this->payloads);
     std::vector<uint64> read = this->selectedColumns;
-    for (const Expression& condition : this->conditions) {
-        read.push_back(condition.right.columns[0]);
+    for (const JoinCondition& condition : this->conditions) {
+        read.push_back(condition.buildColumn);
     }
     for (uint64 column : read) {
         if (!table->isUsedColumn(column)) {
             ErrorHandler::errorGeneric(HASH_JOIN_UNSTORED_COLUMN_ERROR + std::to_string(column));
         }
-    }
-    for (const Expression& condition : this->conditions) {
-        pairConditions.push_back({condition.left.columns[0], condition.right.columns[0], condition.binop});
     }
     bucketed = conditionsRequireEqualKeys(this->conditions, this->keys, this->probeKeys);
 }
@@ -188,7 +190,7 @@ AtomResult PhysicalHashJoin::execute(ThreadContext& thread, DataChunk& input, Da
             SelectionVector probeSel(STANDARD_VECTOR_SIZE);
             SelectionVector buildSel(STANDARD_VECTOR_SIZE);
             const uint64 n = joined.probe(local.probePos, local.bucketPos, input, local.hashes, probeSel, buildSel,
-                                          pairConditions, bucketed);
+                                          conditions, bucketed);
             if (n == 0) {
                 continue;
             }

@@ -21,6 +21,8 @@ inline constexpr const char* HASH_JOIN_KEY_COUNT_ERROR =
 // Followed by the column number.
 inline constexpr const char* HASH_JOIN_UNSTORED_COLUMN_ERROR =
     "Hash join: the join reads a column its table does not store: ";
+inline constexpr const char* HASH_JOIN_CONDITION_ERROR =
+    "Hash join: a join condition compares one input column with one stored column";
 
 // A task's resume point in the probe of its current input chunk.
 struct HashJoinState : PhysicalAtomState {
@@ -86,9 +88,8 @@ private:
     std::vector<uint64> keys;
     std::vector<uint64> payloads;
     std::vector<uint64> probeKeys;
-    std::vector<Expression> conditions;
-    // The conditions as the table's pair generation reads them.
-    std::vector<JoinCondition> pairConditions;
+    // The join conditions as the table's pair generation reads them.
+    std::vector<JoinCondition> conditions;
     PhysicalHashType mode;
     bool bucketed = false;
 };

@@ -16,6 +16,11 @@ PhysicalNestedLoop::PhysicalNestedLoop(const std::vector<LogicalType>& types, st
     if (this->conditions.empty()) {
         ErrorHandler::errorGeneric(NESTED_LOOP_NO_CONDITION_ERROR);
     }
+    for (const Expression& condition : this->conditions) {
+        if (condition.left.columns.empty() || condition.right.columns.empty()) {
+            ErrorHandler::errorGeneric(NESTED_LOOP_CONDITION_ERROR);
+        }
+    }
     if (tables->isRecursive()) {
         // The build side is read in full: rows derived by this iteration must wait for its end.
         tables->markReadInFull();

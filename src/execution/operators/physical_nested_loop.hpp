@@ -12,6 +12,8 @@ class PredicateTables;
 
 inline constexpr const char* NESTED_LOOP_NO_CONDITION_ERROR =
     "Nested-loop join: a join needs at least one condition";
+inline constexpr const char* NESTED_LOOP_CONDITION_ERROR =
+    "Nested-loop join: a join condition compares one input column with one stored column";
 
 // A task's position on the build side for its current input chunk.
 struct NestedLoopState : PhysicalAtomState {
