@@ -52,7 +52,7 @@ void runRule(std::unique_ptr<PhysicalAtom> source, std::unique_ptr<PhysicalAtom>
 
 struct Inputs {
     Inputs() : context(std::make_unique<Schema>("bench")) {
-        build = context.schema->getPredicateTable(context.schema->createPredicate(&context, "b", 2)).get();
+        build = context.schema()->getPredicateTable(context.schema()->createPredicate(&context, "b", 2)).get();
         build->setTypes({BIGINT, BIGINT});
         // Key k / 2 for row k: every key twice.
         for (uint64 begin = 0; begin < BUILD_ROWS; begin += STANDARD_VECTOR_SIZE) {
