@@ -23,6 +23,7 @@ class PartitionedAggHT;
 class PartitionedPRLHashTable;
 class RowLayoutJoinHashTable;
 class SortMergeJoinIndex;
+enum class ScanRows : uint8;
 
 // Everything the engine keeps for one predicate: the predicate, its column types, the facts
 // queued by the parser, the stored rows, the distinct and delta tables of set semantics and
@@ -111,6 +112,12 @@ public:
     void createJoinRLHashTable(const std::vector<LogicalType>& columnTypes, const std::vector<uint64>& keys,
                                const std::vector<uint64>& payloads);
     bool existJoinRLHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
+    // During a recursive stratum, where the rows of the join table for these keys and payloads
+    // must come from in the iteration being planned: its delta when the table holds every row
+    // the full table held as the previous iteration began (the delta then holds exactly the
+    // rows added since), else the full table, into a table started afresh with the current
+    // types. Either way the table counts as holding the rows of this iteration from then on.
+    ScanRows claimRecursiveJoinTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
     // Payload lists match element by element, in order.
     std::unique_ptr<SortMergeJoinIndex>& getSortMergeIndex(uint64 column, const std::vector<uint64>& payloads);
     void createSortMergeIndex(const std::vector<LogicalType>& columnTypes, uint64 column,
@@ -138,7 +145,10 @@ private:
     struct Cached {
         std::unique_ptr<T> structure;
         uint64 rowVersion;
+        // The last recursive iteration whose starting rows the structure holds.
+        uint64 iteration = NO_ITERATION;
     };
+    static constexpr uint64 NO_ITERATION = ~uint64(0);
 
     // The context, refused for a table made without one.
     ClientContext& engineContext() const;
@@ -180,6 +190,8 @@ private:
     std::unique_ptr<PartitionedPRLHashTable> nextDeltaTable_;
     bool readInFull_ = false;
     std::atomic<uint64> deltaCount_ = 0;
+    // Advanced by every mergeDelta: numbers the iterations of recursive strata.
+    uint64 iteration_ = 0;
     bool recursive_ = false;
     std::atomic<uint64> rowVersion_ = 0;
 };

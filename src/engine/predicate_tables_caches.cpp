@@ -2,6 +2,7 @@
 
 #include "engine/client_context.hpp"
 #include "execution/partitioned_agg_ht.hpp"
+#include "execution/physical_chunk_scan.hpp"
 #include "execution/row_layout_join_hash_table.hpp"
 #include "execution/sort_merge_join_index.hpp"
 
@@ -69,6 +70,26 @@ void PredicateTables::createJoinRLHashTable(const std::vector<LogicalType>& colu
 bool PredicateTables::existJoinRLHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads) {
     std::lock_guard<std::mutex> guard(cacheMutex_);
     return findJoinRLHashTable(keys, payloads) != nullptr;
+}
+
+ScanRows PredicateTables::claimRecursiveJoinTable(const std::vector<uint64>& keys,
+                                                  const std::vector<uint64>& payloads) {
+    std::lock_guard<std::mutex> guard(cacheMutex_);
+    Cached<RowLayoutJoinHashTable>* cached = findJoinRLHashTable(keys, payloads);
+    if (cached != nullptr && cached->iteration != NO_ITERATION && cached->iteration + 1 == iteration_ &&
+        cached->structure->checksTypes(types_)) {
+        cached->iteration = iteration_;
+        return ScanRows::DELTA;
+    }
+    auto table = std::make_unique<RowLayoutJoinHashTable>(bufferManager(), types_, keys, payloads,
+                                                          JOIN_TABLE_CAPACITY, true);
+    if (cached == nullptr) {
+        rowLayoutJoinTables_.push_back({std::move(table), rowVersion_.load(), iteration_});
+    } else {
+        cached->structure = std::move(table);
+        cached->iteration = iteration_;
+    }
+    return ScanRows::FULL;
 }
 
 PredicateTables::Cached<SortMergeJoinIndex>* PredicateTables::findSortMergeIndex(uint64 column,

@@ -129,6 +129,7 @@ void PredicateTables::mergeDelta() {
         return;
     }
     PartitionedPRLHashTable& distinct = distinctTableLocked();
+    iteration_++;
     if (nextDeltaTable_ != nullptr) {
         if (readInFull_ && nextDeltaTable_->getSize() > 0) {
             distinct.combine(*nextDeltaTable_);

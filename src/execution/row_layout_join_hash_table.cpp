@@ -26,10 +26,13 @@ std::vector<uint64> leadingColumns(uint64 count) {
     return columns;
 }
 
-// The stored column types without the trailing HASH column.
+// Columns after the keys and payloads: the key hash and the next row of the chain.
+constexpr uint64 TRAILING_COLUMNS = 2;
+
+// The stored key and payload column types.
 std::vector<LogicalType> storedTypes(const RowLayoutJoinHashTable& table) {
     std::vector<LogicalType> types = table.getLayout().types;
-    types.pop_back();
+    types.resize(types.size() - TRAILING_COLUMNS);
     return types;
 }
 
@@ -49,6 +52,8 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
         }
         layoutTypes.push_back(sourceTypes[column]);
     }
+    layoutTypes.push_back(hashType());
+    // The chain link, an address stored as a 64-bit word.
     layoutTypes.push_back(hashType());
     initialize(layoutTypes, capacity, flag);
 }
@@ -102,7 +107,9 @@ void RowLayoutJoinHashTable::addLayoutRows(DataChunk& rows) {
     for (uint64 c = 0; c < columns.size(); c++) {
         staging.columns[c].reference(rows.columns[c]);
     }
-    staging.columns.back().reference(hashes);
+    // The link column is written when finalize chains the row; until then it holds anything.
+    staging.columns[columns.size()].reference(hashes);
+    staging.columns[columns.size() + 1].reference(hashes);
     staging.count = n;
     std::unique_ptr<VectorData[]> data = staging.orrify();
     Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
@@ -150,6 +157,54 @@ void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashe
     hashes.setVectorType(VectorType::FLAT);
 }
 
+uint64 RowLayoutJoinHashTable::storedHash(const_data_ptr_t row) const {
+    uint64 hash;
+    std::memcpy(&hash, row + hashOffset(), sizeof(uint64));
+    return hash;
+}
+
+data_ptr_t RowLayoutJoinHashTable::nextInChain(const_data_ptr_t row) const {
+    data_ptr_t next;
+    std::memcpy(&next, row + nextOffset(), sizeof(data_ptr_t));
+    return next;
+}
+
+data_ptr_t RowLayoutJoinHashTable::chainHead(uint64 hash) const {
+    const uint64 salt = HTEntry64::saltOf(hash);
+    for (uint64 position = SlotPosition::home(hash, positionShift);; position = (position + 1) & bitmask) {
+        const HTEntry64 slot = slots[position];
+        if (slot.empty()) {
+            return nullptr;
+        }
+        if (slot.salt() == salt && storedHash(slot.row()) == hash) {
+            return slot.row();
+        }
+    }
+}
+
+void RowLayoutJoinHashTable::insertSlots(Vector& rows, Vector& hashes, uint64 count) {
+    auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
+    auto* hashData = reinterpret_cast<const uint64*>(hashes.getData());
+    for (uint64 i = 0; i < count; i++) {
+        if (i + PROBE_PREFETCH_DISTANCE < count) {
+            __builtin_prefetch(&slots[SlotPosition::home(hashData[i + PROBE_PREFETCH_DISTANCE], positionShift)], 1);
+        }
+        const uint64 hash = hashData[i];
+        const uint64 salt = HTEntry64::saltOf(hash);
+        uint64 position = SlotPosition::home(hash, positionShift);
+        data_ptr_t next = nullptr;
+        while (!slots[position].empty()) {
+            if (slots[position].salt() == salt && storedHash(slots[position].row()) == hash) {
+                next = slots[position].row();
+                break;
+            }
+            position = (position + 1) & bitmask;
+        }
+        std::memcpy(rowData[i] + nextOffset(), &next, sizeof(data_ptr_t));
+        slots[position] = HTEntry64(salt, rowData[i]);
+    }
+}
+
 void RowLayoutJoinHashTable::finalize() {
     std::lock_guard<std::mutex> guard(buildMutex);
     if (ready.load(std::memory_order_acquire)) {
@@ -179,7 +234,8 @@ void RowLayoutJoinHashTable::finalize() {
 void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
                                    SelectionVector& probeSelection, SelectionVector& pairSelection,
                                    DataChunk& result) {
-    std::vector<LogicalType> payloadTypes(layout.types.begin() + keyCount(), layout.types.end() - 1);
+    std::vector<LogicalType> payloadTypes = storedTypes(*this);
+    payloadTypes.erase(payloadTypes.begin(), payloadTypes.begin() + keyCount());
     result.destroy();
     result.initializeEmpty(payloadTypes);
     result.count = 0;
@@ -194,27 +250,26 @@ void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataCh
     auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
     uint64 pairs = 0;
     uint64 prefetched = probeRow;
+    // chainOffset holds the address of the next chain row of probeRow to pair, 0 before its
+    // chain was looked up.
     while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
         for (; prefetched < std::min(n, probeRow + PROBE_PREFETCH_DISTANCE); prefetched++) {
             const uint64 ahead = hashValues[hashData.sel->getIndex(prefetched)];
             __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
         }
-        const uint64 hash = hashValues[hashData.sel->getIndex(probeRow)];
-        const uint64 position = (SlotPosition::home(hash, positionShift) + chainOffset) & bitmask;
-        const HTEntry64 slot = slots[position];
-        if (slot.empty()) {
-            chainOffset = 0;
-            probeRow++;
-            continue;
-        }
-        chainOffset++;
-        if (slot.salt() == HTEntry64::saltOf(hash)) {
+        data_ptr_t row = chainOffset == 0 ? chainHead(hashValues[hashData.sel->getIndex(probeRow)])
+                                          : reinterpret_cast<data_ptr_t>(chainOffset);
+        for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = nextInChain(row)) {
             probeSelection.setIndex(pairs, probeRow);
             pairSelection.setIndex(pairs, pairs);
-            candidateRows[pairs] = slot.row();
-            // Compared once the step's pairs are collected: fetch the row meanwhile.
-            __builtin_prefetch(candidateRows[pairs], 0);
+            candidateRows[pairs] = row;
             pairs++;
+        }
+        if (row == nullptr) {
+            chainOffset = 0;
+            probeRow++;
+        } else {
+            chainOffset = reinterpret_cast<uint64>(row);
         }
     }
     if (pairs == 0) {
@@ -243,58 +298,43 @@ void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, Selecti
     VectorData hashData;
     hashes.orrify(n, hashData);
     const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    std::unique_ptr<uint64[]> positions(new uint64[n]);
-    std::unique_ptr<uint64[]> salts(new uint64[n]);
-    SelectionVector pending(n);
-    for (uint64 i = 0; i < n; i++) {
-        const uint64 hash = hashValues[hashData.sel->getIndex(i)];
-        positions[i] = SlotPosition::home(hash, positionShift);
-        salts[i] = HTEntry64::saltOf(hash);
-        pending.setIndex(i, i);
-    }
     Vector candidateRows(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
     auto* rows = reinterpret_cast<data_ptr_t*>(candidateRows.getData());
     SelectionVector candidates(n);
     SelectionVector failed(n);
+    uint64 candidateCount = 0;
+    for (uint64 i = 0; i < n; i++) {
+        if (i + PROBE_PREFETCH_DISTANCE < n) {
+            const uint64 ahead = hashValues[hashData.sel->getIndex(i + PROBE_PREFETCH_DISTANCE)];
+            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
+        }
+        rows[i] = chainHead(hashValues[hashData.sel->getIndex(i)]);
+        if (rows[i] == nullptr) {
+            noMatchSelection.setIndex(noMatchCount++, i);
+        } else {
+            candidates.setIndex(candidateCount++, i);
+        }
+    }
     std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
-    uint64 pendingCount = n;
-    while (pendingCount > 0) {
-        // Each pending row walks to its next slot of an equal salt, or to an empty slot.
-        uint64 candidateCount = 0;
-        for (uint64 k = 0; k < pendingCount; k++) {
-            if (k + PROBE_PREFETCH_DISTANCE < pendingCount) {
-                __builtin_prefetch(&slots[positions[pending.getIndex(k + PROBE_PREFETCH_DISTANCE)]], 0);
-            }
-            const uint64 i = pending.getIndex(k);
-            while (true) {
-                const HTEntry64 slot = slots[positions[i]];
-                if (slot.empty()) {
-                    noMatchSelection.setIndex(noMatchCount++, i);
-                    break;
-                }
-                if (slot.salt() == salts[i]) {
-                    rows[i] = slot.row();
-                    candidates.setIndex(candidateCount++, i);
-                    break;
-                }
-                positions[i] = (positions[i] + 1) & bitmask;
-            }
-        }
-        if (candidateCount == 0) {
-            return;
-        }
+    // Each round compares every pending row with its current chain row; a row that fails moves
+    // on along its chain.
+    while (candidateCount > 0) {
         uint64 failedCount = 0;
         const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidateRows, candidates,
                                                     candidateCount, &failed, failedCount);
         for (uint64 j = 0; j < matched; j++) {
             matchSelection.setIndex(matchCount++, candidates.getIndex(j));
         }
+        candidateCount = 0;
         for (uint64 j = 0; j < failedCount; j++) {
             const uint64 i = failed.getIndex(j);
-            positions[i] = (positions[i] + 1) & bitmask;
+            rows[i] = nextInChain(rows[i]);
+            if (rows[i] == nullptr) {
+                noMatchSelection.setIndex(noMatchCount++, i);
+            } else {
+                candidates.setIndex(candidateCount++, i);
+            }
         }
-        std::swap(pending, failed);
-        pendingCount = failedCount;
     }
 }
 

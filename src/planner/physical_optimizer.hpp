@@ -16,6 +16,8 @@
 
 namespace orvane {
 
+enum class ScanRows : uint8;
+
 class ClientContext;
 class PhysicalAtom;
 class PhysicalRule;
@@ -113,9 +115,11 @@ private:
                            const std::unordered_map<std::string, uint64>& termPositions,
                            const std::unordered_set<std::string>& boundVariables);
     static std::vector<uint64> allColumns(PredicateTables* tables);
-    // Appends the rule that fills a join structure from every row of the table, through sink.
-    void addFullScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
-                              std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules, uint64& priority);
+    // Appends the rule that fills a join structure through sink from every row of the table, or
+    // from its delta only when rows says DELTA.
+    void addScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
+                          std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules, uint64& priority,
+                          ScanRows rows);
     void generateSortMergeBuildRules(PredicateTables* tables, uint64 column, std::vector<uint64>& payloads,
                                      BuiltRules& buildRules, uint64& priority);
     bool isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,
