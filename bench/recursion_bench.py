@@ -23,8 +23,9 @@ import sys
 
 import bench_runner
 
-CLOSURE = "tc(X,Y) :- e(X,Y).\ntc(X,Y) :- tc(X,Z), e(Z,Y).\n"
-SAME_GENERATION = "sg(X,Y) :- e(P,X), e(P,Y), X != Y.\nsg(X,Y) :- e(A,X), sg(A,B), e(B,Y).\n"
+# The query keeps the derived predicate after the run, so that its rows can be counted.
+CLOSURE = "tc(X,Y) :- e(X,Y).\ntc(X,Y) :- tc(X,Z), e(Z,Y).\ntc(X,Y)?\n"
+SAME_GENERATION = "sg(X,Y) :- e(P,X), e(P,Y), X != Y.\nsg(X,Y) :- e(A,X), sg(A,B), e(B,Y).\nsg(X,Y)?\n"
 
 COUNTER_LOOP = """loop(0,0,0,0).
 loop(1,{n},Y,Z) :- loop(0,_,Y,Z).
@@ -37,6 +38,7 @@ loop(5,X,Y,T) :- loop(4,X,Y,Z), X > Z, T = Z + 1.
 loop(5,X,T,Z) :- loop(4,X,Y,Z), Z > Y, Z <= Z, T = Y + 1.
 loop(3,X,Y,Z) :- loop(5,X,Y,Z).
 r :- loop(7,X,Y,Z), X = Z, Y = Z.
+loop(A,B,C,D)?
 """
 
 # Name: generator arguments, workload, derived predicate.
