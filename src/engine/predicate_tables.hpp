@@ -95,10 +95,11 @@ public:
     // new rows then wait in the next delta until mergeDelta, so that reader sees the table as
     // the iteration began. Without such a reader new rows go straight into the full table.
     // Called while planning, before the iteration's rules run; holds until mergeDelta.
-    void markReadInFull() { readInFull_ = true; }
-    // The next delta becomes the delta (its rows join the full table first if they waited).
+    void markReadInFull();
+    // The rows the full table gained during the iteration become the delta (rows that waited
+    // in the next delta join the full table first).
     void mergeDelta();
-    // Ends the stratum's deltas: the count goes to 0 and both delta tables are released.
+    // Ends the stratum's deltas: the count goes to 0 and the next delta is released.
     void releaseDeltas();
     uint64 getDeltaCount() const { return deltaCount_.load(); }
     void resetDeltaCount() { deltaCount_.store(0); }
@@ -154,6 +155,8 @@ private:
     ClientContext& engineContext() const;
     BufferManager& bufferManager() const;
     std::unique_ptr<PartitionedPRLHashTable> newRowSet(const std::vector<LogicalType>& types) const;
+    // Up to count delta rows from offset, all from one partition; 0 rows only past the end.
+    DataChunk scanDelta(uint64 offset, uint64 count);
     // With mutex_ held.
     PartitionedPRLHashTable& distinctTableLocked();
     // Converts the queued ground facts into whole chunks of `loaded`.
@@ -186,7 +189,15 @@ private:
     std::list<Cached<SortMergeJoinIndex>> sortMergeIndexes_;
     std::unique_ptr<PartitionedAggHT> aggregateTable_;
     ClientContext* context_;
-    std::unique_ptr<PartitionedPRLHashTable> deltaTable_;
+    // The delta is no copy: rows are appended to the full table's partitions in order and
+    // never move, so the rows an iteration added are, per partition p, the positions
+    // deltaBegin_[p] .. deltaEnd_[p] - 1. Set by initializeDelta and mergeDelta only.
+    bool deltaActive_ = false;
+    std::vector<uint64> deltaBegin_;
+    std::vector<uint64> deltaEnd_;
+    uint64 deltaSize_ = 0;
+    // Rows waiting for mergeDelta while a rule reads the full table (set semantics: several
+    // threads may bring the same row).
     std::unique_ptr<PartitionedPRLHashTable> nextDeltaTable_;
     bool readInFull_ = false;
     std::atomic<uint64> deltaCount_ = 0;

@@ -196,6 +196,15 @@ uint64 PartitionedPRLHashTable::scan(uint64 position, DataChunk& chunk, uint64 c
     return chunk.count;
 }
 
+uint64 PartitionedPRLHashTable::scanPartition(uint64 partition, uint64 position, DataChunk& chunk, uint64 count) {
+    std::lock_guard<std::mutex> guard(partitionMutexes[partition]);
+    if (!partitions[partition]) {
+        chunk.count = 0;
+        return 0;
+    }
+    return partitions[partition]->scan(position, chunk, count);
+}
+
 void PartitionedPRLHashTable::combinePartition(PartitionedPRLHashTable& other, uint64 p) {
     if (!other.partitions[p] || other.partitions[p]->getSize() == 0) {
         return;

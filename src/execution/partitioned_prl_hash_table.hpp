@@ -49,6 +49,9 @@ public:
     // Appends up to count rows from global position on to the rows already in chunk;
     // returns the chunk's row count.
     uint64 scan(uint64 position, DataChunk& chunk, uint64 count);
+    // Up to count rows of one partition from its position on into the empty chunk; returns the
+    // rows read. Holds the partition's mutex, so inserts may run meanwhile.
+    uint64 scanPartition(uint64 partition, uint64 position, DataChunk& chunk, uint64 count);
     // Adds every row of other (same partition count and types), which must not change meanwhile.
     virtual void combine(PartitionedPRLHashTable& other);
 
