@@ -14,7 +14,9 @@ class PredicateTables;
 // its rows are split into the delta (the rows new in the last iteration) and the full table;
 // a semi-naive rule reads one atom's delta and the full table of the others. Outside
 // recursion both read the whole table, and a bag predicate is always read whole.
-enum class ScanRows : uint8 { FULL = 0, DELTA = 1 };
+// FULL_THEN_DELTA reads the full table on the first run and the delta on every later run:
+// it fills a structure that each iteration extends by the rows its predicate gained.
+enum class ScanRows : uint8 { FULL = 0, DELTA = 1, FULL_THEN_DELTA = 2 };
 
 // A task's position in its morsel: stored chunk indices, or row positions of a distinct
 // predicate. A task claims one morsel and is exhausted when it is used up.
@@ -51,6 +53,8 @@ public:
     uint64 getMaxThreads() const override;
     bool isSource() const override { return true; }
     std::string getName() const override { return "PHYSICAL_CHUNK_SCAN"; }
+    Rerun rerun() const override;
+    void prepareRunAgain() const override;
     std::string toString() const override;
     std::unique_ptr<PhysicalAtomState> getState() const override;
     std::unique_ptr<GlobalPhysicalAtomState> getGlobalState() const override;
@@ -65,7 +69,8 @@ private:
     DataChunk readDistinct(uint64 offset, uint64 count) const;
 
     PredicateTables* tables;
-    ScanRows rows;
+    // Becomes DELTA from FULL_THEN_DELTA when the rule is prepared to run again.
+    mutable ScanRows rows;
 };
 
 } // namespace orvane

@@ -16,6 +16,12 @@ PhysicalCrossProduct::PhysicalCrossProduct(const std::vector<LogicalType>& types
     }
 }
 
+void PhysicalCrossProduct::prepareRunAgain() const {
+    if (tables->isRecursive()) {
+        tables->markReadInFull();
+    }
+}
+
 bool PhysicalCrossProduct::nextBuildChunk(CrossProductState& state) const {
     state.cursor = 0;
     if (tables->getPredicate()->isDistinct()) {

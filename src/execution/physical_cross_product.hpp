@@ -32,6 +32,8 @@ public:
     AtomResult execute(ThreadContext& thread, DataChunk& input, DataChunk& output,
                        PhysicalAtomState& state) const override;
     std::string getName() const override { return "PHYSICAL_CROSS_PRODUCT_JOIN"; }
+    Rerun rerun() const override { return Rerun::AGAIN; }
+    void prepareRunAgain() const override;
     std::string toString() const override;
     std::unique_ptr<PhysicalAtomState> getState() const override;
 

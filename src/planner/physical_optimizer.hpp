@@ -54,6 +54,8 @@ public:
     // Build rules first, then the rule's own physical rules; empty for a skipped rule.
     virtual BuiltRules optimize(Rule& rule);
     virtual void clear();
+    // Whether optimize skipped a rule or variant since the optimizer was made.
+    bool hasSkippedRules() const { return skippedRules; }
 
     // Whether a positive atom reads an empty table, so that the rule derives nothing.
     bool canBeSkipped(Rule& rule);
@@ -157,6 +159,7 @@ private:
     bool recursive;
     // The body index of the atom whose delta this variant reads.
     uint64 deltaAtom = NO_DELTA_ATOM;
+    bool skippedRules = false;
 };
 
 } // namespace orvane

@@ -245,7 +245,11 @@ void PhysicalOptimizer::generateJoinRLHTBuildRules(PredicateTables* tables, std:
     const std::vector<LogicalType> types = tables->getTypes();
     // The rows of an iterated predicate grow with every iteration: its join table takes in each
     // delta rather than being rebuilt from the full table.
-    const ScanRows rows = tables->isRecursive() ? tables->claimRecursiveJoinTable(keys, payloads) : ScanRows::FULL;
+    ScanRows rows = ScanRows::FULL;
+    if (tables->isRecursive()) {
+        rows = tables->claimRecursiveJoinTable(keys, payloads) == ScanRows::FULL ? ScanRows::FULL_THEN_DELTA
+                                                                               : ScanRows::DELTA;
+    }
     std::unique_ptr<RowLayoutJoinHashTable>& table = tables->getJoinRLHashTable(keys, payloads);
     if (!tables->isRecursive() && !table->checksTypes(types)) {
         log_message("WARNING", optimizer_messages::CASTING_JOIN_WARNING, tables->getPredicate()->getName());
