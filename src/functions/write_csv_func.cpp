@@ -9,7 +9,7 @@
 #include "core/string_utils.hpp"
 #include "core/vector_data.hpp"
 #include "core/vector_operations.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/write_csv_data.hpp"
 #include "functions/write_csv_messages.hpp"
 
@@ -154,7 +154,7 @@ std::unique_ptr<FunctionData> writeCSVBind(ClientContext& context, std::vector<V
         inputValues[0].getPhysicalType() != PhysicalType::STRING || inputValues[0].toString().empty()) {
         ErrorHandler::errorParsing(write_csv_messages::NO_OUTPUT_PATH);
     }
-    auto data = std::make_unique<WriteCSVData>(*context.fileSystem);
+    auto data = std::make_unique<WriteCSVData>(context.fileSystem());
     data->file_path = inputValues[0].toString();
     std::vector<std::string> partitionNames;
     readOptions(*data, namedParameters, partitionNames);

@@ -1,0 +1,173 @@
+#include "engine/catalog/predicate_tables.hpp"
+
+#include <algorithm>
+
+#include "core/vector.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
+
+namespace orvane {
+
+// Set semantics and the deltas of semi-naive evaluation.
+
+std::unique_ptr<PartitionedPRLHashTable> PredicateTables::newRowSet(const std::vector<LogicalType>& types) const {
+    return std::make_unique<PartitionedPRLHashTable>(bufferManager(), types, 16);
+}
+
+PartitionedPRLHashTable& PredicateTables::distinctTableLocked() {
+    if (distinctTable_ == nullptr) {
+        // Rows stored before the predicate became distinct belong to its set as well.
+        auto distinct = newRowSet(types_);
+        for (uint64 i = 0; i < chunks_.chunkCount(); i++) {
+            distinct->addChunk(chunks_.getChunk(i));
+        }
+        distinctTable_ = std::move(distinct);
+    }
+    return *distinctTable_;
+}
+
+std::unique_ptr<PartitionedPRLHashTable>& PredicateTables::getPartitionedPRLHashTable() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    distinctTableLocked();
+    return distinctTable_;
+}
+
+void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
+    if (chunk.count == 0) {
+        return;
+    }
+    PartitionedPRLHashTable* distinct;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        distinct = &distinctTableLocked();
+    }
+    if (!recursive_ || !deltaActive_) {
+        // The size only grows, so a growth seen across this call covers this call's new rows.
+        const uint64 before = distinct->getSize();
+        distinct->addChunk(chunk);
+        if (distinct->getSize() > before) {
+            bumpRowVersion();
+        }
+        return;
+    }
+    Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
+    PRLHashTable::hashChunk(chunk, hashes);
+    uint64 added = 0;
+    if (!readInFull_) {
+        // New rows go straight into the full table, where the merge finds them by position.
+        distinct->addChunkInternal(hashes, chunk, added, nullptr);
+        if (added > 0) {
+            deltaCount_.fetch_add(added);
+            bumpRowVersion();
+        }
+        return;
+    }
+    SelectionVector newRows(chunk.count);
+    uint64 newCount = 0;
+    distinct->selectAbsent(hashes, chunk, newCount, newRows);
+    if (newCount == 0) {
+        return;
+    }
+    DataChunk fresh;
+    fresh.initAndReference(chunk);
+    fresh.slice(newRows, newCount);
+    Vector freshHashes(hashes);
+    freshHashes.slice(newRows, newCount);
+    // Several threads may bring the same row: the next delta counts it once.
+    nextDeltaTable_->addChunkInternal(freshHashes, fresh, added, nullptr);
+    deltaCount_.fetch_add(added);
+}
+
+DataChunk PredicateTables::scanDelta(uint64 offset, uint64 count) {
+    PartitionedPRLHashTable& distinct = *distinctTable_;
+    DataChunk chunk;
+    chunk.initialize(distinct.getTypes());
+    for (uint64 p = 0; p < deltaBegin_.size(); p++) {
+        const uint64 rows = deltaEnd_[p] - deltaBegin_[p];
+        if (offset >= rows) {
+            offset -= rows;
+            continue;
+        }
+        distinct.scanPartition(p, deltaBegin_[p] + offset, chunk, std::min(count, rows - offset));
+        return chunk;
+    }
+    chunk.count = 0;
+    return chunk;
+}
+
+DataChunk PredicateTables::getChunkFromDistinct(uint64 offset, uint64 count) {
+    if (recursive_ && deltaActive_) {
+        return scanDelta(offset, count);
+    }
+    PartitionedPRLHashTable* table;
+    {
+        std::lock_guard<std::mutex> guard(mutex_);
+        table = &distinctTableLocked();
+    }
+    DataChunk chunk;
+    chunk.initialize(table->getTypes());
+    table->scan(offset, chunk, count);
+    return chunk;
+}
+
+void PredicateTables::setRecursive(bool recursive) {
+    if (recursive && !recursive_) {
+        dropJoinStructures();
+    }
+    recursive_ = recursive;
+}
+
+void PredicateTables::initializeDelta() {
+    deltaCount_.store(0);
+    if (deltaActive_) {
+        return;
+    }
+    initializeChunks();
+    std::lock_guard<std::mutex> guard(mutex_);
+    // The first delta is every row.
+    deltaEnd_ = distinctTableLocked().getPartitionsSize();
+    deltaBegin_.assign(deltaEnd_.size(), 0);
+    deltaSize_ = distinctTable_->getSize();
+    deltaActive_ = true;
+}
+
+void PredicateTables::markReadInFull() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    readInFull_ = true;
+    if (nextDeltaTable_ == nullptr) {
+        nextDeltaTable_ = newRowSet(types_);
+    }
+}
+
+void PredicateTables::mergeDelta() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    if (!deltaActive_) {
+        return;
+    }
+    PartitionedPRLHashTable& distinct = *distinctTable_;
+    iteration_++;
+    if (readInFull_ && nextDeltaTable_ != nullptr && nextDeltaTable_->getSize() > 0) {
+        distinct.combine(*nextDeltaTable_);
+        bumpRowVersion();
+    }
+    readInFull_ = false;
+    nextDeltaTable_.reset();
+    deltaBegin_ = std::move(deltaEnd_);
+    deltaEnd_ = distinct.getPartitionsSize();
+    deltaSize_ = 0;
+    for (uint64 p = 0; p < deltaEnd_.size(); p++) {
+        deltaSize_ += deltaEnd_[p] - deltaBegin_[p];
+    }
+}
+
+void PredicateTables::releaseDeltas() {
+    deltaCount_.store(0);
+    readInFull_ = false;
+    nextDeltaTable_.reset();
+    deltaActive_ = false;
+    deltaBegin_.clear();
+    deltaEnd_.clear();
+    deltaSize_ = 0;
+}
+
+} // namespace orvane
