@@ -17,6 +17,8 @@ namespace {
 
 // Probe rows this far ahead have their start slot prefetched.
 constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
+// Probe rows whose chains are looked up together.
+constexpr uint64 PROBE_WINDOW = 256;
 
 std::vector<uint64> leadingColumns(uint64 count) {
     std::vector<uint64> columns(count);
@@ -182,6 +184,37 @@ data_ptr_t RowLayoutJoinHashTable::chainHead(uint64 hash) const {
     }
 }
 
+void RowLayoutJoinHashTable::chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to,
+                                        data_ptr_t* heads) const {
+    for (uint64 i = from; i < std::min(to, from + PROBE_PREFETCH_DISTANCE); i++) {
+        __builtin_prefetch(&slots[SlotPosition::home(hashes[sel.getIndex(i)], positionShift)], 0);
+    }
+    // First pass: the first slot of a matching salt, or none; its row is fetched meanwhile.
+    for (uint64 i = from; i < to; i++) {
+        if (i + PROBE_PREFETCH_DISTANCE < to) {
+            const uint64 ahead = hashes[sel.getIndex(i + PROBE_PREFETCH_DISTANCE)];
+            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
+        }
+        const uint64 hash = hashes[sel.getIndex(i)];
+        const uint64 salt = HTEntry64::saltOf(hash);
+        uint64 position = SlotPosition::home(hash, positionShift);
+        while (!slots[position].empty() && slots[position].salt() != salt) {
+            position = (position + 1) & bitmask;
+        }
+        heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
+        if (heads[i - from] != nullptr) {
+            __builtin_prefetch(heads[i - from], 0);
+        }
+    }
+    // Second pass: a salt can be shared by other hashes; those rows walk on.
+    for (uint64 i = from; i < to; i++) {
+        const uint64 hash = hashes[sel.getIndex(i)];
+        if (heads[i - from] != nullptr && storedHash(heads[i - from]) != hash) {
+            heads[i - from] = chainHead(hash);
+        }
+    }
+}
+
 void RowLayoutJoinHashTable::insertSlots(Vector& rows, Vector& hashes, uint64 count) {
     auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
     auto* hashData = reinterpret_cast<const uint64*>(hashes.getData());
@@ -249,27 +282,28 @@ void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataCh
     Vector candidates(addressType());
     auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
     uint64 pairs = 0;
-    uint64 prefetched = probeRow;
     // chainOffset holds the address of the next chain row of probeRow to pair, 0 before its
     // chain was looked up.
+    data_ptr_t heads[PROBE_WINDOW];
     while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
-        for (; prefetched < std::min(n, probeRow + PROBE_PREFETCH_DISTANCE); prefetched++) {
-            const uint64 ahead = hashValues[hashData.sel->getIndex(prefetched)];
-            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
-        }
-        data_ptr_t row = chainOffset == 0 ? chainHead(hashValues[hashData.sel->getIndex(probeRow)])
-                                          : reinterpret_cast<data_ptr_t>(chainOffset);
-        for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = nextInChain(row)) {
-            probeSelection.setIndex(pairs, probeRow);
-            pairSelection.setIndex(pairs, pairs);
-            candidateRows[pairs] = row;
-            pairs++;
-        }
-        if (row == nullptr) {
-            chainOffset = 0;
-            probeRow++;
-        } else {
-            chainOffset = reinterpret_cast<uint64>(row);
+        const uint64 windowStart = probeRow;
+        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
+        chainHeads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
+        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
+            data_ptr_t row =
+                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
+            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = nextInChain(row)) {
+                probeSelection.setIndex(pairs, probeRow);
+                pairSelection.setIndex(pairs, pairs);
+                candidateRows[pairs] = row;
+                pairs++;
+            }
+            if (row == nullptr) {
+                chainOffset = 0;
+                probeRow++;
+            } else {
+                chainOffset = reinterpret_cast<uint64>(row);
+            }
         }
     }
     if (pairs == 0) {
@@ -303,12 +337,8 @@ void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, Selecti
     SelectionVector candidates(n);
     SelectionVector failed(n);
     uint64 candidateCount = 0;
+    chainHeads(hashValues, *hashData.sel, 0, n, rows);
     for (uint64 i = 0; i < n; i++) {
-        if (i + PROBE_PREFETCH_DISTANCE < n) {
-            const uint64 ahead = hashValues[hashData.sel->getIndex(i + PROBE_PREFETCH_DISTANCE)];
-            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
-        }
-        rows[i] = chainHead(hashValues[hashData.sel->getIndex(i)]);
         if (rows[i] == nullptr) {
             noMatchSelection.setIndex(noMatchCount++, i);
         } else {

@@ -82,6 +82,9 @@ private:
     data_ptr_t nextInChain(const_data_ptr_t row) const;
     // The head of the chain of rows whose key hash is hash, or null.
     data_ptr_t chainHead(uint64 hash) const;
+    // heads[i - from] = chainHead of the hash of probe row i, for i in [from, to): slots and rows
+    // of many probe rows are fetched at once instead of one miss after the other.
+    void chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to, data_ptr_t* heads) const;
     // The source types of a table: each stored column's type at its source position.
     std::vector<LogicalType> sourceTypesFor(std::vector<LogicalType> layoutTypes) const;
 
