@@ -1,7 +1,10 @@
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
@@ -19,6 +22,8 @@ namespace {
 constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
 // Probe rows whose chains are looked up together.
 constexpr uint64 PROBE_WINDOW = 256;
+// Rows per thread below which linking rows into slots is not worth another thread.
+constexpr uint64 PARALLEL_LINK_ROWS = 16384;
 
 std::vector<uint64> leadingColumns(uint64 count) {
     std::vector<uint64> columns(count);
@@ -223,18 +228,70 @@ void RowLayoutJoinHashTable::insertSlots(Vector& rows, Vector& hashes, uint64 co
             __builtin_prefetch(&slots[SlotPosition::home(hashData[i + PROBE_PREFETCH_DISTANCE], positionShift)], 1);
         }
         const uint64 hash = hashData[i];
-        const uint64 salt = HTEntry64::saltOf(hash);
+        const HTEntry64 entry(HTEntry64::saltOf(hash), rowData[i]);
         uint64 position = SlotPosition::home(hash, positionShift);
-        data_ptr_t next = nullptr;
-        while (!slots[position].empty()) {
-            if (slots[position].salt() == salt && storedHash(slots[position].row()) == hash) {
-                next = slots[position].row();
+        // Several threads may link rows at once: a slot changes only by compare-and-swap, and a
+        // slot once taken keeps its hash, so a walk never needs to look back.
+        while (true) {
+            std::atomic_ref<uint64> slot(slots[position].bits);
+            HTEntry64 seen;
+            seen.bits = slot.load(std::memory_order_acquire);
+            const bool sameChain =
+                !seen.empty() && seen.salt() == entry.salt() && storedHash(seen.row()) == hash;
+            if (!seen.empty() && !sameChain) {
+                position = (position + 1) & bitmask;
+                continue;
+            }
+            const data_ptr_t next = seen.row();
+            std::memcpy(rowData[i] + nextOffset(), &next, sizeof(data_ptr_t));
+            if (slot.compare_exchange_strong(seen.bits, entry.bits, std::memory_order_acq_rel)) {
                 break;
             }
-            position = (position + 1) & bitmask;
         }
-        std::memcpy(rowData[i] + nextOffset(), &next, sizeof(data_ptr_t));
-        slots[position] = HTEntry64(salt, rowData[i]);
+    }
+}
+
+void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to) {
+    auto linkRange = [this](uint64 first, uint64 last) {
+        Vector addresses(addressType());
+        Vector hashes(hashType());
+        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
+        for (uint64 start = first; start < last; start += STANDARD_VECTOR_SIZE) {
+            const uint64 batch = std::min(STANDARD_VECTOR_SIZE, last - start);
+            for (uint64 i = 0; i < batch; i++) {
+                rowData[i] = rowAt(start + i);
+            }
+            rowHashes(addresses, batch, hashes);
+            insertSlots(addresses, hashes, batch);
+        }
+    };
+    const uint64 threads = std::min<uint64>((to - from) / PARALLEL_LINK_ROWS, std::thread::hardware_concurrency());
+    if (threads <= 1) {
+        linkRange(from, to);
+        return;
+    }
+    // Slices of whole 1024-row batches, one per thread.
+    const uint64 batches = (to - from + STANDARD_VECTOR_SIZE - 1) / STANDARD_VECTOR_SIZE;
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> workers;
+    for (uint64 t = 0; t < threads; t++) {
+        const uint64 first = from + batches * t / threads * STANDARD_VECTOR_SIZE;
+        const uint64 last = std::min(to, from + batches * (t + 1) / threads * STANDARD_VECTOR_SIZE);
+        workers.emplace_back([&, t, first, last] {
+            try {
+                linkRange(first, last);
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (auto& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
     }
 }
 
@@ -246,20 +303,10 @@ void RowLayoutJoinHashTable::finalize() {
     const uint64 rows = entryCount;
     if (overLoaded(rows)) {
         // The new array holds every row at a load of at most one half.
-        rebuildSlots(nextPowerOfTwo(2 * rows), rows);
-    } else {
-        Vector addresses(addressType());
-        Vector hashes(hashType());
-        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
-        for (uint64 start = insertedRows; start < rows; start += STANDARD_VECTOR_SIZE) {
-            const uint64 batch = std::min(STANDARD_VECTOR_SIZE, rows - start);
-            for (uint64 i = 0; i < batch; i++) {
-                rowData[i] = rowAt(start + i);
-            }
-            rowHashes(addresses, batch, hashes);
-            insertSlots(addresses, hashes, batch);
-        }
+        rebuildSlots(nextPowerOfTwo(2 * rows), 0);
+        insertedRows = 0;
     }
+    linkRows(insertedRows, rows);
     insertedRows = rows;
     ready.store(true, std::memory_order_release);
 }

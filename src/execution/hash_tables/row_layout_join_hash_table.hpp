@@ -71,8 +71,10 @@ public:
 protected:
     void rowHashes(Vector& rows, uint64 count, Vector& hashes) override;
     // Puts each row at the head of the chain of its key hash, starting a chain in an empty
-    // slot when there is none.
+    // slot when there is none. Safe on many threads at once.
     void insertSlots(Vector& rows, Vector& hashes, uint64 count) override;
+    // Links stored rows [from, to) into the slots, on several threads when they are many.
+    void linkRows(uint64 from, uint64 to);
 
 private:
     uint64 keyCount() const { return keys.size(); }
