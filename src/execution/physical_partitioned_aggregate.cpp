@@ -176,7 +176,10 @@ AtomResult PhysicalPartitionedAggHT::sink(ThreadContext& thread, DataChunk& inpu
         table.initialize(projected);
     }
     if (table.isDistinct()) {
-        table.addChunk(projected);
+        if (!local.staging) {
+            local.staging = std::make_unique<DistinctAggStaging>(table);
+        }
+        local.staging->add(projected);
     } else if (groupColumns.empty()) {
         if (!local.localTable) {
             local.localTable = std::make_unique<AggregatePRLHashTable>(
@@ -203,6 +206,10 @@ void PhysicalPartitionedAggHT::combine(ThreadContext& thread, PhysicalAtomState&
                                        GlobalPhysicalAtomState& global) const {
     thread.profiler.startPhysicalAtom(this);
     auto& local = static_cast<PartitionedAggLocalState&>(state);
+    if (mode == PhysicalHashType::BUILD_SINK && local.staging) {
+        local.staging->flush();
+        local.staging.reset();
+    }
     if (mode == PhysicalHashType::BUILD_SINK && local.localTable) {
         PartitionedAggHT& table = sinkTable(global);
         if (groupColumns.empty() && !table.isDistinct()) {
