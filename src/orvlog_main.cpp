@@ -3,8 +3,8 @@
 #include <memory>
 
 #include "core/exception.hpp"
-#include "engine/facade_messages.hpp"
-#include "engine/orvane_db.hpp"
+#include "engine/facade/facade_messages.hpp"
+#include "engine/facade/orvane_db.hpp"
 
 // The command-line driver: evaluates the program files given with "-i" and prints the output
 // predicates. Exits with 1 when the evaluation raised an error.

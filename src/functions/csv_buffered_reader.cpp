@@ -8,7 +8,7 @@
 #include "core/orva_string.hpp"
 #include "core/utf8_proc.hpp"
 #include "core/vector_operations.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/csv_messages.hpp"
 
 // Opening, the input buffer and the hand-out of converted chunks.

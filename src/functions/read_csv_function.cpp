@@ -2,7 +2,7 @@
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/csv_messages.hpp"
 #include "functions/read_csv_parameters.hpp"
 

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
-#include "engine/file_handle.hpp"
-#include "engine/file_system.hpp"
-#include "execution/function_data.hpp"
+#include "engine/storage/file_handle.hpp"
+#include "engine/storage/file_system.hpp"
+#include "execution/functions/function_data.hpp"
 #include "functions/write_csv_text.hpp"
 
 namespace orvane {

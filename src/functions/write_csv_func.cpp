@@ -9,7 +9,7 @@
 #include "core/string_utils.hpp"
 #include "core/vector_data.hpp"
 #include "core/vector_operations.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/write_csv_data.hpp"
 #include "functions/write_csv_messages.hpp"
 

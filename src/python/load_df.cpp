@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "core/string_utils.hpp"
-#include "engine/orvane_db.hpp"
+#include "engine/facade/orvane_db.hpp"
 #include "python/dataframe_column_analysis.hpp"
 #include "python/load_df_messages.hpp"
 

@@ -3,8 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/client_context.hpp"
-#include "execution/pred_function.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "execution/functions/pred_function.hpp"
 #include "python/pandas_scan_function.hpp"
 
 namespace orvane::python {

@@ -3,8 +3,8 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
 #include "python/load_df.hpp"
 #include "python/pandas_scan_func.hpp"
 #include "python/py_predicate_table.hpp"
@@ -24,7 +24,7 @@ bool isInternalName(const char* name) { return name[0] == '#'; }
 PyOrvane::PyOrvane(const std::map<std::string, std::string>& options)
     : engine(std::make_unique<Schema>("default")), options(options) {
     parseOptions(this->options);
-    python::registerPandasScan(engine, registeredObjects);
+    python::registerPandasScan(engine.context(), registeredObjects);
 }
 
 // The registered objects go first (members are destroyed in reverse order), while the engine

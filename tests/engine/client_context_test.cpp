@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_handle.hpp"
-#include "engine/buffer_handle.hpp"
-#include "engine/catalog.hpp"
-#include "engine/client_context.hpp"
-#include "engine/engine_parser_context.hpp"
-#include "engine/predicate_tables.hpp"
+#include "engine/storage/block_handle.hpp"
+#include "engine/storage/buffer_handle.hpp"
+#include "engine/catalog/catalog.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/engine_parser_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "engine_test_support.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"

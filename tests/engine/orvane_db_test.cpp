@@ -6,12 +6,12 @@
 #include <vector>
 
 #include "core/logger.hpp"
-#include "engine/catalog.hpp"
-#include "engine/facade_messages.hpp"
-#include "engine/orvane_db.hpp"
-#include "engine/predicate_tables.hpp"
+#include "engine/catalog/catalog.hpp"
+#include "engine/facade/facade_messages.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "parser/parser_messages.hpp"
-#include "planner/planner_messages.hpp"
+#include "planner/stratification/stratification_messages.hpp"
 #include "raised_error.hpp"
 #include "scratch_directory.hpp"
 
@@ -21,7 +21,7 @@ namespace {
 std::unique_ptr<OrvaneDB> makeEngine() { return std::make_unique<OrvaneDB>(std::make_unique<Schema>("facade")); }
 
 uint64 rowCount(OrvaneDB& db, const char* name, uint32 arity) {
-    Predicate* predicate = db.getSchema()->createPredicate(&db, name, arity);
+    Predicate* predicate = db.getSchema()->createPredicate(&db.context(), name, arity);
     PredicateTables& table = *db.getSchema()->getPredicateTable(predicate);
     table.initializeChunks();
     return table.getCount();
@@ -48,23 +48,23 @@ TEST_F(OrvaneDBArgsTest, EveryFlagReachesItsField) {
     ASSERT_EQ(parseArgs(*db, {"-l", scratch / "run.log", "--print-program", "-i", "a.dl", "b.dl", "-t", "3", "-a",
                               "-r", "-d"}),
               0);
-    EXPECT_EQ(db->logFile, scratch / "run.log");
-    EXPECT_TRUE(db->ClientContext::printProgram);
-    EXPECT_EQ(db->inputFiles, (std::vector<std::string>{"a.dl", "b.dl"}));
-    EXPECT_EQ(db->threads, 3u);
-    EXPECT_TRUE(db->printAll);
-    EXPECT_TRUE(db->printProfiling);
-    EXPECT_TRUE(db->distinct);
-    EXPECT_FALSE(db->printLog);
+    EXPECT_EQ(db->context().logFile, scratch / "run.log");
+    EXPECT_TRUE(db->context().printProgram);
+    EXPECT_EQ(db->context().inputFiles, (std::vector<std::string>{"a.dl", "b.dl"}));
+    EXPECT_EQ(db->context().threads, 3u);
+    EXPECT_TRUE(db->context().printAll);
+    EXPECT_TRUE(db->context().printProfiling);
+    EXPECT_TRUE(db->context().distinct);
+    EXPECT_FALSE(db->context().printLog);
     EXPECT_FALSE(db->helpRequested());
 
     // A second call resets the log file and the thread count and keeps what is not given.
     ASSERT_EQ(parseArgs(*db, {"--log-file", scratch / "second.log"}), 0);
-    EXPECT_EQ(db->threads, std::max<uint64>(std::thread::hardware_concurrency(), 1));
-    EXPECT_TRUE(db->printAll);
-    EXPECT_EQ(db->inputFiles.size(), 2u);
+    EXPECT_EQ(db->context().threads, std::max<uint64>(std::thread::hardware_concurrency(), 1));
+    EXPECT_TRUE(db->context().printAll);
+    EXPECT_EQ(db->context().inputFiles.size(), 2u);
     ASSERT_EQ(parseArgs(*db, {"-i", scratch / "c.dl"}), 0);
-    EXPECT_EQ(db->logFile, "ovdb.log");
+    EXPECT_EQ(db->context().logFile, "ovdb.log");
 }
 
 TEST_F(OrvaneDBArgsTest, HelpIsPrintedAndReturnsZero) {
@@ -110,7 +110,7 @@ TEST(OrvaneDBTest, ExplainListsTheRulesAndEvaluatesNothing) {
 
 TEST(OrvaneDBTest, PrintProgramPrintsTheRulesInsteadOfEvaluating) {
     auto db = makeEngine();
-    db->ClientContext::printProgram = true;
+    db->context().printProgram = true;
     testing::internal::CaptureStdout();
     db->runFromInputString("e(1,2). p(X,Y) :- e(X,Y). p(X,Z) :- p(X,Y), e(Y,Z).");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "p(X,Y) :- e(X,Y).\np(X,Z) :- p(X,Y),e(Y,Z).\n");
@@ -119,7 +119,7 @@ TEST(OrvaneDBTest, PrintProgramPrintsTheRulesInsteadOfEvaluating) {
 
 TEST(OrvaneDBTest, RecursiveResultsStayInTheSchema) {
     auto db = makeEngine();
-    db->threads = 4;
+    db->context().threads = 4;
     db->runFromInputString("e(1,2). e(2,3). e(3,1). e(3,4). p(X,Y) :- e(X,Y). p(X,Z) :- p(X,Y), p(Y,Z).");
     // Nodes 1, 2 and 3 reach 1, 2, 3 and 4.
     EXPECT_EQ(rowCount(*db, "p", 2), 12u);
@@ -154,7 +154,7 @@ TEST(OrvaneDBTest, RefusedProgramsRaiseBeforeAnyRuleRuns) {
 
 TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
     auto db = makeEngine();
-    db->threads = 4;
+    db->context().threads = 4;
     // Comparing a string column with a number fails inside a filter on a worker thread, here
     // in the recursive rule of the stratum.
     testing::internal::CaptureStderr();
@@ -164,7 +164,7 @@ TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(error.code, NotImplementedException::CODE);
     EXPECT_EQ(error.message, "Unimplemented type for select operation!");
-    Predicate* r = db->getSchema()->createPredicate(db.get(), "r", 1);
+    Predicate* r = db->getSchema()->createPredicate(&db->context(), "r", 1);
     EXPECT_FALSE(db->getSchema()->getPredicateTable(r)->isRecursive());
     EXPECT_EQ(rowCount(*db, "r", 1), 1u);
 

@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "execution/row_messages.hpp"
+#include "execution/rows/row_messages.hpp"
 #include "key_match_support.hpp"
 
 using namespace orvane;

@@ -8,19 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "core/data_chunk.hpp"
-#include "engine/client_context.hpp"
-#include "engine/engine_parser_context.hpp"
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
-#include "execution/physical_atom.hpp"
-#include "execution/physical_rule.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/engine_parser_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
+#include "engine/facade/builtin_functions.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/pipeline/physical_atom.hpp"
+#include "execution/pipeline/physical_rule.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"
 #include "parser/rule.hpp"
-#include "planner/planner.hpp"
+#include "planner/physical/planner.hpp"
 
 namespace orvane::testing {
 
@@ -33,6 +34,7 @@ public:
     explicit PlannerEngine(uint64 threads = 3)
         : context(std::make_unique<Schema>("default")), parser(context), scheduler(&context),
           executor(scheduler.getQueue(), threads) {
+        registerBuiltinFunctions(context.functionRegister);
         executor.startThreads();
     }
     ~PlannerEngine() { executor.stopThreadsAndJoin(); }

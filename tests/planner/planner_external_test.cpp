@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "execution/pred_function.hpp"
-#include "functions/function_generator.hpp"
-#include "planner/constant_filter.hpp"
-#include "planner/physical_optimizer.hpp"
+#include "execution/functions/pred_function.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "planner/filters/constant_filter.hpp"
+#include "planner/physical/physical_optimizer.hpp"
 #include "planner_engine_support.hpp"
 
 using namespace orvane;

@@ -1,0 +1,20 @@
+#include "engine/facade/builtin_functions.hpp"
+
+#include "execution/aggregates/aggregate_registration.hpp"
+#include "execution/functions/function_register.hpp"
+#include "functions/gen_id.hpp"
+#include "functions/like_func.hpp"
+#include "functions/read_csv_function.hpp"
+#include "functions/write_csv_func.hpp"
+
+namespace orvane {
+
+void registerBuiltinFunctions(FunctionRegister& functions) {
+    registerAggregateFunctions(functions);
+    ReadCsvFunc::registerFunction(functions);
+    WriteCsvFunc::registerFunction(functions);
+    GenIdFunc::registerFunction(functions);
+    StringLikeFunc::registerFunction(functions);
+}
+
+} // namespace orvane

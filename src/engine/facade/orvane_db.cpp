@@ -1,0 +1,167 @@
+#include "engine/facade/orvane_db.hpp"
+
+#include <algorithm>
+#include <cstdio>
+#include <iostream>
+#include <thread>
+
+#include <CLI/CLI.hpp>
+
+#include "core/error_handler.hpp"
+#include "core/logger.hpp"
+#include "engine/catalog/catalog.hpp"
+#include "engine/catalog/engine_parser_context.hpp"
+#include "engine/facade/facade_messages.hpp"
+#include "engine/facade/builtin_functions.hpp"
+#include "engine/facade/function_profiler.hpp"
+#include "engine/facade/program_evaluation.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/facade/text_output_builder.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
+#include "parser/parser_director.hpp"
+#include "parser/parser_input_builder.hpp"
+
+namespace orvane {
+
+namespace msg = facade_messages;
+
+OrvaneDB::OrvaneDB(std::unique_ptr<Schema> schema) : context_(std::move(schema)) {
+    registerBuiltinFunctions(context_.functionRegister);
+}
+
+OrvaneDB::~OrvaneDB() {
+    // The default schema's tables hold blocks of this engine's buffer manager, which the
+    // context releases after this body: drop them first.
+    if (context_.ownedSchema == nullptr) {
+        Catalog::dropCatalog();
+    }
+}
+
+int OrvaneDB::parseArgs(int argc, char** argv) {
+    helpShown = false;
+    flagError_.clear();
+    CLI::App app{msg::APP_DESCRIPTION, ""};
+    // Declaring an option with a default assigns it at once, so every call starts from these.
+    context_.logFile = "ovdb.log";
+    context_.threads = std::max<uint64>(std::thread::hardware_concurrency(), 1);
+    app.add_option("-l,--log-file", context_.logFile, "Log file");
+    app.add_flag("-p,--print-log", context_.printLog, "Print log");
+    app.add_flag("--print-program", context_.printProgram, "Print only the datalog program");
+    app.add_option("-i,--input-files", context_.inputFiles, "Single shot run");
+    app.add_option("-t,--threads", context_.threads, "Numbers of threads")
+        ->type_name("UINT")
+        ->check(CLI::Validator(
+            [](std::string& text) {
+                uint64 value = 0;
+                if (CLI::detail::lexical_cast(text, value) && value == 0) {
+                    return std::string(msg::ZERO_THREADS);
+                }
+                return std::string();
+            },
+            ""));
+    app.add_flag("-a,--print-all", context_.printAll, "Print all predicates");
+    app.add_flag("-r,--print-profiling", context_.printProfiling, "Print profilings");
+    app.add_flag("-d,--distinct", context_.distinct, "Set distinct all the predicates");
+    try {
+        app.parse(argc, argv);
+    } catch (const CLI::CallForHelp& help) {
+        helpShown = true;
+        return app.exit(help);
+    } catch (const CLI::ParseError& error) {
+        flagError_ = error.what();
+        return app.exit(error);
+    }
+    init_logger(context_.logFile.c_str(), context_.printLog ? 1 : 0);
+    return 0;
+}
+
+void OrvaneDB::run() { evaluate("", true); }
+
+void OrvaneDB::runFromInputString(const std::string& program) { evaluate(program, false); }
+
+void OrvaneDB::evaluate(const std::string& program, bool printResults) {
+    std::vector<Rule> rules;
+    parseProgram(rules, program);
+    if (context_.printProgram) {
+        printProgram(rules);
+        return;
+    }
+    Scheduler scheduler(&context_);
+    {
+        // Declared after the scheduler: on an error the workers are stopped and joined before
+        // the queue they serve goes away.
+        TaskExecutor executor(scheduler.getQueue(), context_.threads);
+        executor.startThreads();
+        ProgramEvaluation(context_, scheduler, profilingText).processProgram(rules);
+        executor.stopThreadsAndJoin();
+    }
+    if (printResults) {
+        print();
+    }
+}
+
+std::string OrvaneDB::explainFromInputString(const std::string& program) {
+    std::vector<Rule> rules;
+    parseProgram(rules, program);
+    std::string text;
+    for (const Rule& rule : rules) {
+        text += rule.toString() + "\n";
+    }
+    return text;
+}
+
+void OrvaneDB::parseProgram(std::vector<Rule>& rules, const std::string& program) {
+    EngineParserContext engineView(context_);
+    ParserContext parserContext = engineView.parserContext();
+    ParserInputDirector director(parserContext);
+    const int result =
+        program.empty() ? director.parse(std::vector<std::string>(context_.inputFiles)) : director.parse(program);
+    director.raiseOnFailure(result);
+    ParserInputBuilder* builder = director.getBuilder();
+    if (builder->isSQL()) {
+        ErrorHandler::errorNotImplemented(msg::SQL_NOT_IMPLEMENTED);
+    }
+    rules = std::move(builder->getProgram());
+}
+
+void OrvaneDB::printProgram(std::vector<Rule>& rules) {
+    for (const Rule& rule : rules) {
+        std::cout << rule.toString() << std::endl;
+    }
+}
+
+void OrvaneDB::print() {
+    for (Predicate* predicate : context_.schema->getPredicates()) {
+        if (predicate->isInternal()) {
+            continue;
+        }
+        PredicateTables& table = *context_.schema->getPredicateTable(predicate);
+        table.initializeChunks();
+        if (table.getCount() == 0) {
+            continue;
+        }
+        if (predicate->isDistinct()) {
+            PartitionedPRLHashTable& rows = *table.getPartitionedPRLHashTable();
+            DataChunk chunk;
+            chunk.initialize(rows.getTypes());
+            for (uint64 offset = 0; offset < rows.getSize(); offset += STANDARD_VECTOR_SIZE) {
+                chunk.reset();
+                rows.scan(offset, chunk, STANDARD_VECTOR_SIZE);
+                TextOutputBuilder::outputAtoms(chunk, predicate);
+            }
+        } else {
+            ChunkCollection& chunks = table.getChunks();
+            for (uint64 i = 0; i < chunks.chunkCount(); i++) {
+                TextOutputBuilder::outputAtoms(chunks.getChunk(i), predicate);
+            }
+        }
+    }
+    if (context_.printProfiling) {
+        std::fprintf(stderr, "\n\n%s\n%s\n", profilingText.c_str(), FunctionProfiler::instance().toString().c_str());
+        std::fflush(stderr);
+    }
+}
+
+} // namespace orvane
