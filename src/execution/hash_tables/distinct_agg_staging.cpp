@@ -11,7 +11,28 @@
 
 namespace orvane {
 
-DistinctAggStaging::DistinctAggStaging(PartitionedAggHT& table) : table(table) {
+namespace {
+
+// The staging the last finished task of this thread left, with empty buffers.
+thread_local std::unique_ptr<DistinctAggStaging> spare;
+
+} // namespace
+
+std::unique_ptr<DistinctAggStaging> DistinctAggStaging::forTable(PartitionedAggHT& table) {
+    if (spare && spare->buffers.size() == table.getNumPartitions()) {
+        std::unique_ptr<DistinctAggStaging> staging = std::move(spare);
+        staging->table = &table;
+        return staging;
+    }
+    return std::make_unique<DistinctAggStaging>(table);
+}
+
+void DistinctAggStaging::finish(std::unique_ptr<DistinctAggStaging> staging) {
+    staging->flush();
+    spare = std::move(staging);
+}
+
+DistinctAggStaging::DistinctAggStaging(PartitionedAggHT& table) : table(&table) {
     buffers.resize(table.getNumPartitions());
 }
 
@@ -20,10 +41,19 @@ void DistinctAggStaging::add(DataChunk& chunk) {
     if (n == 0) {
         return;
     }
+    std::vector<LogicalType> chunkTypes = chunk.getTypes();
+    if (chunkTypes != types) {
+        // Only empty buffers are dropped: rows of other types went to the table before.
+        flush();
+        for (DataChunk& buffer : buffers) {
+            buffer.destroy();
+        }
+        types = std::move(chunkTypes);
+    }
     Vector hashes(hashType(), std::max(n, STANDARD_VECTOR_SIZE));
-    table.hashGroups(chunk, hashes);
+    table->hashGroups(chunk, hashes);
     SelectionVector routed(n);
-    table.routeRows(reinterpret_cast<const uint64*>(hashes.getData()), n, starts, routed);
+    table->routeRows(reinterpret_cast<const uint64*>(hashes.getData()), n, starts, routed);
     for (uint64 p = 0; p < buffers.size(); p++) {
         const uint64 rows = starts[p + 1] - starts[p];
         if (rows == 0) {
@@ -31,7 +61,7 @@ void DistinctAggStaging::add(DataChunk& chunk) {
         }
         DataChunk& buffer = buffers[p];
         if (buffer.columnCount() == 0) {
-            buffer.initialize(chunk.getTypes());
+            buffer.initialize(types);
         } else if (buffer.count + rows > STANDARD_VECTOR_SIZE) {
             flushPartition(p, true);
         }
@@ -57,11 +87,21 @@ void DistinctAggStaging::flushPartition(uint64 partition, bool wait) {
         return;
     }
     Vector hashes(hashType(), std::max(buffer.count, STANDARD_VECTOR_SIZE));
-    table.hashGroups(buffer, hashes);
-    if (table.addPartitionRows(partition, buffer, hashes, wait)) {
-        // Fresh buffers: the table keeps copies of what it admitted, strings included.
-        buffer.reset();
+    table->hashGroups(buffer, hashes);
+    if (table->addPartitionRows(partition, buffer, hashes, wait)) {
+        clear(buffer);
     }
+}
+
+void DistinctAggStaging::clear(DataChunk& buffer) const {
+    // The table keeps copies of what it admitted; copies into the buffer rewrite every value
+    // and validity bit of the rows they fill, so the old contents need no erasing.
+    for (Vector& column : buffer.columns) {
+        if (column.getType().getPhysicalType() == PhysicalType::STRING) {
+            column = Vector(column.getType(), STANDARD_VECTOR_SIZE);
+        }
+    }
+    buffer.count = 0;
 }
 
 } // namespace orvane

@@ -177,7 +177,7 @@ AtomResult PhysicalPartitionedAggHT::sink(ThreadContext& thread, DataChunk& inpu
     }
     if (table.isDistinct()) {
         if (!local.staging) {
-            local.staging = std::make_unique<DistinctAggStaging>(table);
+            local.staging = DistinctAggStaging::forTable(table);
         }
         local.staging->add(projected);
     } else if (groupColumns.empty()) {
@@ -207,8 +207,7 @@ void PhysicalPartitionedAggHT::combine(ThreadContext& thread, PhysicalAtomState&
     thread.profiler.startPhysicalAtom(this);
     auto& local = static_cast<PartitionedAggLocalState&>(state);
     if (mode == PhysicalHashType::BUILD_SINK && local.staging) {
-        local.staging->flush();
-        local.staging.reset();
+        DistinctAggStaging::finish(std::move(local.staging));
     }
     if (mode == PhysicalHashType::BUILD_SINK && local.localTable) {
         PartitionedAggHT& table = sinkTable(global);
