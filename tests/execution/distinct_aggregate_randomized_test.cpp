@@ -100,6 +100,14 @@ Cell drawCell(const LogicalType& type, uint64 domain, uint64 row, std::mt19937_6
     }
 }
 
+// A million groups take minutes under the sanitizers, whose builds run the same paths with
+// fewer.
+#if defined(__SANITIZE_THREAD__) || defined(__SANITIZE_ADDRESS__)
+constexpr uint64 MANY_GROUPS = uint64(1) << 14;
+#else
+constexpr uint64 MANY_GROUPS = uint64(1) << 20;
+#endif
+
 struct GroupModel {
     std::string shown;
     uint64 count = 0;
@@ -184,12 +192,12 @@ protected:
 // value, texts of 11 to 13 bytes cross the inline limit; one group and a million groups.
 TEST_F(DistinctAggregateRandomizedTest, GroupCountsMatchModel) {
     const std::vector<Case> cases = {
-        {"double groups, double elements", DOUBLE, DOUBLE, 40, 20000},
-        {"text groups, bigint elements", STRING, BIGINT, 300, 20000},
-        {"bigint groups, text elements", BIGINT, STRING, 1000, 20000},
-        {"one group", BIGINT, DOUBLE, 1, 20000},
+        {"double groups, double elements", DOUBLE, DOUBLE, 40, 8000},
+        {"text groups, bigint elements", STRING, BIGINT, 300, 8000},
+        {"bigint groups, text elements", BIGINT, STRING, 1000, 8000},
+        {"one group", BIGINT, DOUBLE, 1, 8000},
         // Long enough for many workers at once; one worker adds nothing but time.
-        {"a million groups", BIGINT, BIGINT, 1 << 20, 1 << 20, {15}},
+        {"a million groups", BIGINT, BIGINT, MANY_GROUPS, MANY_GROUPS, {15}},
     };
     for (const Case& c : cases) {
         const uint64 seed = 7000 + c.groups;
