@@ -39,7 +39,7 @@ public:
     void initialize(DataChunk& chunk);
     bool isInitialized() const { return initialized.load(std::memory_order_acquire); }
     bool isFinalized() const { return finalized.load(std::memory_order_acquire); }
-    // Adds an input chunk straight to the partitions (the path of distinct aggregates).
+    // Adds an input chunk of a distinct table straight to the partitions, each under its mutex.
     void addChunk(DataChunk& chunk);
     // The hash of each row's group columns (zero without group columns), which picks its partition.
     void hashGroups(DataChunk& chunk, Vector& hashes) const;
