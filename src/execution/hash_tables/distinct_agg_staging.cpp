@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstddef>
 #include <cstdint>
+#include <thread>
 
 #include "core/selection_vector.hpp"
 #include "core/vector.hpp"
@@ -12,6 +13,9 @@
 namespace orvane {
 
 namespace {
+
+// Passes over the partitions that take only free mutexes before a flush waits for busy ones.
+constexpr uint64 TRYING_ROUNDS = 16;
 
 // The staging the last finished task of this thread left, with empty buffers.
 thread_local std::unique_ptr<DistinctAggStaging> spare;
@@ -70,27 +74,43 @@ void DistinctAggStaging::add(DataChunk& chunk) {
 }
 
 void DistinctAggStaging::flush() {
-    // Tasks finish together: each starts at its own partition and first takes only free ones,
-    // so that they do not queue on the same mutexes in the same order.
+    // Tasks finish together: each starts at its own partition and takes only free ones while
+    // any is free, so that they neither queue on the same mutexes in the same order nor sleep
+    // while other partitions wait for them.
     const uint64 partitions = buffers.size();
     const uint64 first = (reinterpret_cast<uintptr_t>(this) / alignof(std::max_align_t)) % partitions;
-    for (bool wait : {false, true}) {
+    uint64 remaining = 0;
+    for (const DataChunk& buffer : buffers) {
+        remaining += buffer.count > 0 ? 1 : 0;
+    }
+    for (uint64 round = 0; remaining > 0; round++) {
+        const bool wait = round >= TRYING_ROUNDS;
+        uint64 flushed = 0;
         for (uint64 k = 0; k < partitions; k++) {
-            flushPartition((first + k) % partitions, wait);
+            const uint64 partition = (first + k) % partitions;
+            if (buffers[partition].count > 0 && flushPartition(partition, wait)) {
+                flushed++;
+            }
+        }
+        remaining -= flushed;
+        if (flushed == 0 && !wait) {
+            std::this_thread::yield();
         }
     }
 }
 
-void DistinctAggStaging::flushPartition(uint64 partition, bool wait) {
+bool DistinctAggStaging::flushPartition(uint64 partition, bool wait) {
     DataChunk& buffer = buffers[partition];
     if (buffer.count == 0) {
-        return;
+        return true;
     }
     Vector hashes(hashType(), std::max(buffer.count, STANDARD_VECTOR_SIZE));
     table->hashGroups(buffer, hashes);
-    if (table->addPartitionRows(partition, buffer, hashes, wait)) {
-        clear(buffer);
+    if (!table->addPartitionRows(partition, buffer, hashes, wait)) {
+        return false;
     }
+    clear(buffer);
+    return true;
 }
 
 void DistinctAggStaging::clear(DataChunk& buffer) const {

@@ -33,7 +33,8 @@ public:
 
 private:
     // Hands a partition's rows to the table; with wait false only if its mutex is free.
-    void flushPartition(uint64 partition, bool wait);
+    // Returns whether the buffer is empty now.
+    bool flushPartition(uint64 partition, bool wait);
     // Empties a buffer for reuse; text columns get fresh vectors, dropping their strings.
     void clear(DataChunk& buffer) const;
 
