@@ -35,7 +35,7 @@ FileCompressionType compressionOf(const std::string& compression) {
 BufferedCSVReader::BufferedCSVReader(ClientContext& context, BufferedCSVReaderOptions options,
                                      const std::vector<PhysicalType>& requestedTypes,
                                      const std::vector<uint64>& columnIds, uint64 rangeStart, uint64 rangeEnd)
-    : BufferedCSVReader(*context.fileSystem, std::move(options), requestedTypes, columnIds, rangeStart, rangeEnd) {}
+    : BufferedCSVReader(context.fileSystem(), std::move(options), requestedTypes, columnIds, rangeStart, rangeEnd) {}
 
 BufferedCSVReader::BufferedCSVReader(FileSystem& fileSystem, BufferedCSVReaderOptions options,
                                      const std::vector<PhysicalType>& requestedTypes,

@@ -55,7 +55,6 @@ private:
     std::string createTemporaryFile(const std::string& directory, const std::string& tag);
     std::string partitionDirectory(const std::vector<std::optional<std::string>>& partitionValues);
     void removePreviousOutput();
-    void removeWriterFiles(const std::string& directory);
     void appendTo(const std::string& temporaryPath, TemporaryFile& file);
 
     std::mutex lock;

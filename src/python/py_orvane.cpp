@@ -5,6 +5,7 @@
 
 #include "engine/catalog/predicate_tables.hpp"
 #include "engine/catalog/schema.hpp"
+#include "python/alias_check.hpp"
 #include "python/load_df.hpp"
 #include "python/pandas_scan_func.hpp"
 #include "python/py_predicate_table.hpp"
@@ -71,6 +72,10 @@ void PyOrvane::run(const std::string& program) {
 }
 
 void PyOrvane::sql(const std::string& program, const std::string& alias, bool overwrite) {
+    // The alias is placed into the query text and names a predicate that may be dropped.
+    if (!alias.empty()) {
+        python::checkAlias(alias);
+    }
     auto guard = lock();
     Schema& schema = *engine.getSchema();
     if (overwrite) {

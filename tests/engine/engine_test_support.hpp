@@ -19,13 +19,13 @@ namespace orvane::engine_test {
 // facade registers them.
 inline std::unique_ptr<ClientContext> makeContext() {
     auto context = std::make_unique<ClientContext>(std::make_unique<Schema>("default"));
-    registerBuiltinFunctions(context->functionRegister);
+    registerBuiltinFunctions(context->functions());
     return context;
 }
 
 inline PredicateTables& tablesOf(ClientContext& context, const char* name, uint32 arity) {
-    Predicate* predicate = context.schema->createPredicate(&context, name, arity);
-    return *context.schema->getPredicateTable(predicate);
+    Predicate* predicate = context.schema()->createPredicate(&context, name, arity);
+    return *context.schema()->getPredicateTable(predicate);
 }
 
 inline void addFact(PredicateTables& tables, std::vector<Term> terms) {

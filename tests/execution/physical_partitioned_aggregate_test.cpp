@@ -71,7 +71,7 @@ protected:
     PhysicalPartitionedAggregateTest() {
         for (const char* name : {"#sum", "#count", "#min", "#max", "#avg"}) {
             aggregates.push_back(
-                static_cast<AggregateFunction*>(context->functionRegister.getFunction(name, {BIGINT}).get()));
+                static_cast<AggregateFunction*>(context->functions().getFunction(name, {BIGINT}).get()));
         }
     }
 

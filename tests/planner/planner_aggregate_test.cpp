@@ -117,7 +117,7 @@ TEST(PlannerAggregateTest, PlansFillAndReadTheAggregateTable) {
 // behind, even when its own aggregate input is empty and its input rule never runs.
 TEST(PlannerAggregateTest, LaterEvaluationsStartWithoutOldGroups) {
     OrvaneDB db(std::make_unique<Schema>("aggregates"));
-    db.context().threads = 2;
+    db.context().options().threads = 2;
     db.runFromInputString("p(1). p(2). c(C) :- C = #count{X : p(X)}.");
     db.runFromInputString("r(X) :- p(X), X > 5. d(C) :- C = #count{X : r(X)}.");
     auto count = [&db](const char* name) {

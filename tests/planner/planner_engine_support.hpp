@@ -34,7 +34,7 @@ public:
     explicit PlannerEngine(uint64 threads = 3)
         : context(std::make_unique<Schema>("default")), parser(context), scheduler(&context),
           executor(scheduler.getQueue(), threads) {
-        registerBuiltinFunctions(context.functionRegister);
+        registerBuiltinFunctions(context.functions());
         executor.startThreads();
     }
     ~PlannerEngine() { executor.stopThreadsAndJoin(); }
@@ -48,7 +48,7 @@ public:
     }
 
     PredicateTables& tables(const char* name, uint32 arity) {
-        return *context.schema->getPredicateTable(context.schema->createPredicate(&context, name, arity));
+        return *context.schema()->getPredicateTable(context.schema()->createPredicate(&context, name, arity));
     }
 
     PhysicalRules plan(std::vector<Rule>& rules, bool recursive = false) {
@@ -70,7 +70,7 @@ public:
     uint64 runRecursive(std::vector<Rule>& exitRules, const std::vector<Rule>& recursiveRules) {
         std::vector<PredicateTables*> heads;
         for (const Rule& rule : recursiveRules) {
-            PredicateTables& head = *context.schema->getPredicateTable(rule.getHead()[0].getPredicate());
+            PredicateTables& head = *context.schema()->getPredicateTable(rule.getHead()[0].getPredicate());
             head.getPredicate()->setDistinct();
             head.setRecursive(true);
             heads.push_back(&head);

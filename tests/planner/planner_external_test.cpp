@@ -70,7 +70,7 @@ public:
 
 void registerNumbers(PlannerEngine& engine) {
     std::unique_ptr<FunctionGenerator> generator = std::make_unique<NumbersGenerator>();
-    engine.context.functionRegister.registerFunctionGen(generator);
+    engine.context.functions().registerFunctionGen(generator);
 }
 
 // A source function feeds the pipeline; the constant comparisons on its outputs reach its bind.

@@ -8,34 +8,35 @@
 
 namespace orvane {
 
-ClientContext::ClientContext() : blockManager(std::make_unique<InMemoryBlockManager>()) {
-    schema = Catalog::instance().getDefaultSchema();
+ClientContext::ClientContext() : blockManager_(std::make_unique<InMemoryBlockManager>()) {
+    schema_ = Catalog::instance().getDefaultSchema();
     init();
 }
 
 ClientContext::ClientContext(std::unique_ptr<Schema> ownSchema)
-    : ownedSchema(std::move(ownSchema)), blockManager(std::make_unique<InMemoryBlockManager>()) {
-    schema = ownedSchema != nullptr ? ownedSchema.get() : Catalog::instance().getDefaultSchema();
+    : ownedSchema_(std::move(ownSchema)), blockManager_(std::make_unique<InMemoryBlockManager>()) {
+    schema_ = ownedSchema_ != nullptr ? ownedSchema_.get() : Catalog::instance().getDefaultSchema();
     init();
 }
 
 ClientContext::~ClientContext() {
     // The tables of the owned schema hold blocks of the buffer manager, and the buffer manager
     // holds the file system, the allocator and the block manager: release them in that order.
-    ownedSchema.reset();
-    bufferManager.reset();
+    ownedSchema_.reset();
+    bufferManager_.reset();
 }
 
 void ClientContext::init() { initFileSystem(); }
 
 void ClientContext::initFileSystem() {
-    if (bufferManager != nullptr && schema->holdsBufferBlocks(this)) {
+    if (bufferManager_ != nullptr && schema_->holdsBufferBlocks(this)) {
         ErrorHandler::errorGeneric(engine_messages::BUFFER_MANAGER_IN_USE);
     }
-    bufferManager.reset();
-    fileSystem = std::make_unique<LocalFileSystem>();
-    bufferManager = std::make_unique<BufferManager>(*fileSystem, allocator, *blockManager, temporaryDirectory,
-                                                    static_cast<uint64>(maximumMemory));
+    bufferManager_.reset();
+    fileSystem_ = std::make_unique<LocalFileSystem>();
+    bufferManager_ = std::make_unique<BufferManager>(*fileSystem_, allocator_, *blockManager_,
+                                                     options_.temporaryDirectory,
+                                                     static_cast<uint64>(options_.maximumMemory));
 }
 
 } // namespace orvane

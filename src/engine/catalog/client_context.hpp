@@ -9,14 +9,16 @@
 #include "engine/storage/block_manager.hpp"
 #include "engine/storage/buffer_manager.hpp"
 #include "engine/storage/file_system.hpp"
+#include "engine/catalog/engine_options.hpp"
 #include "engine/catalog/schema.hpp"
 #include "execution/functions/function_register.hpp"
 
 namespace orvane {
 
-// The engine context: the options of one engine and the services every layer reaches through
-// it. Built and initialised on the calling thread before evaluation; worker threads only read
-// it afterwards. The option fields are written directly by option parsing.
+// The engine context: the options of one engine and the services its layers reach through
+// it: the current schema (catalog), the function register (planner, parser), the file system
+// (table functions) and the buffer manager (row tables, operators). Built and initialised on
+// the calling thread before evaluation; worker threads only read it afterwards.
 class ClientContext {
 public:
     // Works on the default schema of the process-wide catalog, which it does not own.
@@ -34,25 +36,25 @@ public:
     // is replaced too; that is refused while predicate tables of the schema hold its blocks.
     void initFileSystem();
 
-    std::string logFile;
-    std::vector<std::string> inputFiles;
-    bool printLog = false;
-    std::unique_ptr<Schema> ownedSchema;
+    EngineOptions& options() { return options_; }
+    const EngineOptions& options() const { return options_; }
     // The current schema: every predicate lookup of the engine goes here.
-    Schema* schema = nullptr;
-    uint64 threads = 1;
-    bool printAll = false;
-    bool printProfiling = false;
-    bool distinct = false;
-    FunctionRegister functionRegister;
-    std::unique_ptr<FileSystem> fileSystem;
-    Allocator allocator;
-    std::unique_ptr<BufferManager> bufferManager;
-    std::string temporaryDirectory = "./orvane/";
-    // Handed to the buffer manager as an unsigned limit: -1 means no limit.
-    int64 maximumMemory = -1;
-    std::unique_ptr<BlockManager> blockManager;
-    bool printProgram = false;
+    Schema* schema() const { return schema_; }
+    // Whether the schema is this context's own rather than the catalog's default.
+    bool ownsSchema() const { return ownedSchema_ != nullptr; }
+    FunctionRegister& functions() { return functionRegister_; }
+    FileSystem& fileSystem() { return *fileSystem_; }
+    BufferManager& bufferManager() { return *bufferManager_; }
+
+private:
+    EngineOptions options_;
+    std::unique_ptr<Schema> ownedSchema_;
+    Schema* schema_ = nullptr;
+    FunctionRegister functionRegister_;
+    std::unique_ptr<FileSystem> fileSystem_;
+    Allocator allocator_;
+    std::unique_ptr<BlockManager> blockManager_;
+    std::unique_ptr<BufferManager> bufferManager_;
 };
 
 } // namespace orvane

@@ -28,7 +28,7 @@ ClientContext& PredicateTables::engineContext() const {
     return *context_;
 }
 
-BufferManager& PredicateTables::bufferManager() const { return *engineContext().bufferManager; }
+BufferManager& PredicateTables::bufferManager() const { return engineContext().bufferManager(); }
 
 void PredicateTables::addFact(Atom& fact) {
     if (fact.containsArith()) {

@@ -118,7 +118,7 @@ std::unique_ptr<PartitionedAggHT>& PredicateTables::createPartitionedAggHashTabl
     if (aggregateTable_ != nullptr && (recursive_ || !aggregateTable_->isInitialized())) {
         return aggregateTable_;
     }
-    aggregateTable_ = std::make_unique<PartitionedAggHT>(*engineContext().bufferManager, groups, payloads, aggregates, size,
+    aggregateTable_ = std::make_unique<PartitionedAggHT>(engineContext().bufferManager(), groups, payloads, aggregates, size,
                                                          AGGREGATE_PARTITIONS);
     return aggregateTable_;
 }

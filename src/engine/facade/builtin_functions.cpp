@@ -6,6 +6,8 @@
 #include "functions/like_func.hpp"
 #include "functions/read_csv_function.hpp"
 #include "functions/write_csv_func.hpp"
+#include "parquet/read_parquet_function.hpp"
+#include "parquet/write_parquet_func.hpp"
 
 namespace orvane {
 
@@ -13,6 +15,8 @@ void registerBuiltinFunctions(FunctionRegister& functions) {
     registerAggregateFunctions(functions);
     ReadCsvFunc::registerFunction(functions);
     WriteCsvFunc::registerFunction(functions);
+    ReadParquetFunc::registerFunction(functions);
+    WriteParquetFunc::registerFunction(functions);
     GenIdFunc::registerFunction(functions);
     StringLikeFunc::registerFunction(functions);
 }

@@ -13,6 +13,7 @@
 #include "engine/catalog/engine_parser_context.hpp"
 #include "engine/facade/facade_messages.hpp"
 #include "engine/facade/builtin_functions.hpp"
+#include "engine/facade/engine_sql_catalog.hpp"
 #include "engine/facade/function_profiler.hpp"
 #include "engine/facade/program_evaluation.hpp"
 #include "engine/catalog/predicate_tables.hpp"
@@ -22,19 +23,20 @@
 #include "execution/pipeline/task_executor.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"
+#include "sql/translation/sql_to_datalog.hpp"
 
 namespace orvane {
 
 namespace msg = facade_messages;
 
 OrvaneDB::OrvaneDB(std::unique_ptr<Schema> schema) : context_(std::move(schema)) {
-    registerBuiltinFunctions(context_.functionRegister);
+    registerBuiltinFunctions(context_.functions());
 }
 
 OrvaneDB::~OrvaneDB() {
     // The default schema's tables hold blocks of this engine's buffer manager, which the
     // context releases after this body: drop them first.
-    if (context_.ownedSchema == nullptr) {
+    if (!context_.ownsSchema()) {
         Catalog::dropCatalog();
     }
 }
@@ -44,13 +46,13 @@ int OrvaneDB::parseArgs(int argc, char** argv) {
     flagError_.clear();
     CLI::App app{msg::APP_DESCRIPTION, ""};
     // Declaring an option with a default assigns it at once, so every call starts from these.
-    context_.logFile = "ovdb.log";
-    context_.threads = std::max<uint64>(std::thread::hardware_concurrency(), 1);
-    app.add_option("-l,--log-file", context_.logFile, "Log file");
-    app.add_flag("-p,--print-log", context_.printLog, "Print log");
-    app.add_flag("--print-program", context_.printProgram, "Print only the datalog program");
-    app.add_option("-i,--input-files", context_.inputFiles, "Single shot run");
-    app.add_option("-t,--threads", context_.threads, "Numbers of threads")
+    context_.options().logFile = "ovdb.log";
+    context_.options().threads = std::max<uint64>(std::thread::hardware_concurrency(), 1);
+    app.add_option("-l,--log-file", context_.options().logFile, "Log file");
+    app.add_flag("-p,--print-log", context_.options().printLog, "Print log");
+    app.add_flag("--print-program", context_.options().printProgram, "Print only the datalog program");
+    app.add_option("-i,--input-files", context_.options().inputFiles, "Single shot run");
+    app.add_option("-t,--threads", context_.options().threads, "Numbers of threads")
         ->type_name("UINT")
         ->check(CLI::Validator(
             [](std::string& text) {
@@ -61,9 +63,9 @@ int OrvaneDB::parseArgs(int argc, char** argv) {
                 return std::string();
             },
             ""));
-    app.add_flag("-a,--print-all", context_.printAll, "Print all predicates");
-    app.add_flag("-r,--print-profiling", context_.printProfiling, "Print profilings");
-    app.add_flag("-d,--distinct", context_.distinct, "Set distinct all the predicates");
+    app.add_flag("-a,--print-all", context_.options().printAll, "Print all predicates");
+    app.add_flag("-r,--print-profiling", context_.options().printProfiling, "Print profilings");
+    app.add_flag("-d,--distinct", context_.options().distinct, "Set distinct all the predicates");
     try {
         app.parse(argc, argv);
     } catch (const CLI::CallForHelp& help) {
@@ -73,7 +75,7 @@ int OrvaneDB::parseArgs(int argc, char** argv) {
         flagError_ = error.what();
         return app.exit(error);
     }
-    init_logger(context_.logFile.c_str(), context_.printLog ? 1 : 0);
+    init_logger(context_.options().logFile.c_str(), context_.options().printLog ? 1 : 0);
     return 0;
 }
 
@@ -84,7 +86,7 @@ void OrvaneDB::runFromInputString(const std::string& program) { evaluate(program
 void OrvaneDB::evaluate(const std::string& program, bool printResults) {
     std::vector<Rule> rules;
     parseProgram(rules, program);
-    if (context_.printProgram) {
+    if (context_.options().printProgram) {
         printProgram(rules);
         return;
     }
@@ -92,7 +94,7 @@ void OrvaneDB::evaluate(const std::string& program, bool printResults) {
     {
         // Declared after the scheduler: on an error the workers are stopped and joined before
         // the queue they serve goes away.
-        TaskExecutor executor(scheduler.getQueue(), context_.threads);
+        TaskExecutor executor(scheduler.getQueue(), context_.options().threads);
         executor.startThreads();
         ProgramEvaluation(context_, scheduler, profilingText).processProgram(rules);
         executor.stopThreadsAndJoin();
@@ -117,13 +119,23 @@ void OrvaneDB::parseProgram(std::vector<Rule>& rules, const std::string& program
     ParserContext parserContext = engineView.parserContext();
     ParserInputDirector director(parserContext);
     const int result =
-        program.empty() ? director.parse(std::vector<std::string>(context_.inputFiles)) : director.parse(program);
+        program.empty() ? director.parse(std::vector<std::string>(context_.options().inputFiles)) : director.parse(program);
     director.raiseOnFailure(result);
     ParserInputBuilder* builder = director.getBuilder();
-    if (builder->isSQL()) {
-        ErrorHandler::errorNotImplemented(msg::SQL_NOT_IMPLEMENTED);
+    if (!builder->isSQL()) {
+        rules = std::move(builder->getProgram());
+        return;
     }
-    rules = std::move(builder->getProgram());
+    // The statement is normalized in place: translate a copy of it.
+    sql::SQLStatement statement = builder->getSqlStatement();
+    EngineSqlCatalog catalog(context_);
+    bool failed = false;
+    std::string error;
+    rules = sql::SqlToDatalog(catalog).sqlToDatalog(statement, failed, error);
+    if (failed) {
+        log_message("ERROR", "Error: %s ", error.c_str());
+        ErrorHandler::errorParsing(std::string(msg::ABORT_INCORRECT_SQL) + "\n" + error);
+    }
 }
 
 void OrvaneDB::printProgram(std::vector<Rule>& rules) {
@@ -133,11 +145,11 @@ void OrvaneDB::printProgram(std::vector<Rule>& rules) {
 }
 
 void OrvaneDB::print() {
-    for (Predicate* predicate : context_.schema->getPredicates()) {
+    for (Predicate* predicate : context_.schema()->getPredicates()) {
         if (predicate->isInternal()) {
             continue;
         }
-        PredicateTables& table = *context_.schema->getPredicateTable(predicate);
+        PredicateTables& table = *context_.schema()->getPredicateTable(predicate);
         table.initializeChunks();
         if (table.getCount() == 0) {
             continue;
@@ -158,7 +170,7 @@ void OrvaneDB::print() {
             }
         }
     }
-    if (context_.printProfiling) {
+    if (context_.options().printProfiling) {
         std::fprintf(stderr, "\n\n%s\n%s\n", profilingText.c_str(), FunctionProfiler::instance().toString().c_str());
         std::fflush(stderr);
     }

@@ -45,7 +45,7 @@ public:
     // Every output predicate on standard output, then the profiling report with "-r".
     void print();
 
-    Schema* getSchema() const { return context_.schema; }
+    Schema* getSchema() const { return context_.schema(); }
     // The options and services of this engine.
     ClientContext& context() { return context_; }
 

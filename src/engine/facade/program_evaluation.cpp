@@ -10,6 +10,7 @@
 #include "execution/pipeline/scheduler.hpp"
 #include "parser/predicate.hpp"
 #include "planner/rewriters/aggregates_rewriter.hpp"
+#include "planner/rewriters/metadata_agg_rewriter.hpp"
 #include "planner/physical/planner.hpp"
 #include "planner/stratification/statement_dependency.hpp"
 
@@ -39,10 +40,12 @@ void ProgramEvaluation::processProgram(std::vector<Rule>& rules) {
     // Aggregates read input predicates filled by rules of their own, which the ordering puts
     // in an earlier stratum. Their names must differ from those of earlier evaluations.
     uint64 inputPredicates = 0;
-    for (Predicate* predicate : context.schema->getPredicates()) {
+    for (Predicate* predicate : context.schema()->getPredicates()) {
         const std::string name = predicate->getName();
         inputPredicates += name.rfind(Predicate::INTERNAL_PREDICATE_AGG_PREFIX, 0) == 0 ? 1 : 0;
     }
+    // Aggregates that the Parquet footers answer become facts before the others are rewritten.
+    MetadataAggRewriter(context).rewrite(rules);
     EngineParserContext catalog(context);
     AggregatesRewriter aggregates(catalog, inputPredicates);
     aggregates.rewrite(rules);
@@ -57,7 +60,7 @@ void ProgramEvaluation::processProgram(std::vector<Rule>& rules) {
 void ProgramEvaluation::processBucketRules(RulesBucket& bucket) {
     // Every head of a recursive rule has set semantics before anything of the bucket runs:
     // the semi-naive deltas are the rows new to its distinct table.
-    for (PredicateTables* table : headTables(*context.schema, bucket.recursiveRules)) {
+    for (PredicateTables* table : headTables(*context.schema(), bucket.recursiveRules)) {
         table->setRecursive(true);
         table->getPredicate()->setDistinct();
     }
@@ -77,7 +80,7 @@ void ProgramEvaluation::processExit(RulesBucket& bucket) {
     Planner planner(&context, false);
     std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(bucket.exitRules);
     scheduler.scheduleRules(physicalRules);
-    if (context.printProfiling) {
+    if (context.options().printProfiling) {
         appendProfiles("Rule: ", physicalRules);
     }
 }
@@ -87,7 +90,7 @@ void ProgramEvaluation::processRecursive(RulesBucket& bucket) {
     if (recursiveRules.empty()) {
         return;
     }
-    const std::vector<PredicateTables*> heads = headTables(*context.schema, recursiveRules);
+    const std::vector<PredicateTables*> heads = headTables(*context.schema(), recursiveRules);
     for (uint64 iteration = 0;; iteration++) {
         // Planning rewrites its rules in place: each iteration plans fresh clones.
         std::vector<Rule> clones;
@@ -98,7 +101,7 @@ void ProgramEvaluation::processRecursive(RulesBucket& bucket) {
         Planner planner(&context, true);
         std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(clones);
         scheduler.scheduleRules(physicalRules);
-        if (context.printProfiling) {
+        if (context.options().printProfiling) {
             appendProfiles("Rule (iter " + std::to_string(iteration) + "): ", physicalRules);
         }
         uint64 newRows = 0;
@@ -115,7 +118,7 @@ void ProgramEvaluation::processRecursive(RulesBucket& bucket) {
 }
 
 void ProgramEvaluation::endRecursion(RulesBucket& bucket) {
-    for (PredicateTables* table : headTables(*context.schema, bucket.recursiveRules)) {
+    for (PredicateTables* table : headTables(*context.schema(), bucket.recursiveRules)) {
         table->setRecursive(false);
         table->releaseDeltas();
     }

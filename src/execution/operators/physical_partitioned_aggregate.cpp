@@ -183,13 +183,13 @@ AtomResult PhysicalPartitionedAggHT::sink(ThreadContext& thread, DataChunk& inpu
     } else if (groupColumns.empty()) {
         if (!local.localTable) {
             local.localTable = std::make_unique<AggregatePRLHashTable>(
-                *context->bufferManager, std::vector<LogicalType>(), GLOBAL_LOCAL_CAPACITY, false, aggregates);
+                context->bufferManager(), std::vector<LogicalType>(), GLOBAL_LOCAL_CAPACITY, false, aggregates);
         }
         DataChunk payload = referenceColumns(projected, payloadColumns);
         local.localTable->addChunk(payload);
     } else {
         if (!local.localTable) {
-            local.localTable = std::make_unique<AggregatePRLHashTable>(*context->bufferManager, groupTypes,
+            local.localTable = std::make_unique<AggregatePRLHashTable>(context->bufferManager(), groupTypes,
                                                                        GROUPED_LOCAL_CAPACITY, true, aggregates);
         }
         DataChunk groups = referenceColumns(projected, groupColumns);

@@ -54,7 +54,7 @@ std::unique_ptr<PhysicalAtomState> PhysicalPieceWiseSortMergeJoin::getState() co
     if (mode == PhysicalHashType::BUILD_SINK) {
         auto state = std::make_unique<SortMergeBuildState>();
         state->index =
-            std::make_unique<SortMergeJoinIndex>(*context->bufferManager, tables->getTypes(), buildKey, payloads);
+            std::make_unique<SortMergeJoinIndex>(context->bufferManager(), tables->getTypes(), buildKey, payloads);
         return state;
     }
     auto state = std::make_unique<SortMergeProbeState>();

@@ -6,6 +6,7 @@
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
 #include "core/selection_vector.hpp"
+#include "core/timestamp.hpp"
 #include "core/types.hpp"
 #include "core/vector.hpp"
 #include "core/vector_data.hpp"
@@ -145,6 +146,12 @@ uint64 matchCrossTypeColumn(const LogicalType& stored, const LogicalType& probe,
     const int32 storedScale = stored.decimalScale();
     const int32 probeScale = probe.decimalScale();
     const int32 commonScale = std::max(storedScale, probeScale);
+    // A DATE beside a TIMESTAMP counts in microseconds: the instant of its midnight.
+    const auto instantFactor = [](const LogicalType& type, const LogicalType& other) -> int128 {
+        return type.id() == LogicalTypeId::DATE && other.id() == LogicalTypeId::TIMESTAMP ? Timestamp::MICROS_PER_DAY : 1;
+    };
+    const int128 storedFactor = instantFactor(stored, probe) * powerOfTen(commonScale - storedScale);
+    const int128 probeFactor = instantFactor(probe, stored) * powerOfTen(commonScale - probeScale);
     uint64 kept = 0;
     visitNumericStorage(stored.getPhysicalType(), [&](auto storedTag) {
         visitNumericStorage(probe.getPhysicalType(), [&](auto probeTag) {
@@ -157,11 +164,10 @@ uint64 matchCrossTypeColumn(const LogicalType& stored, const LogicalType& probe,
             } else if constexpr (storedFloating || probeFloating) {
                 const ExactMixedKeyEquality equality(storedFloating ? probeScale : storedScale);
                 kept = matchKeyColumn<STORED, PROBE, NULLS>(pass, candidates, count, equality);
-            } else if (storedScale == probeScale) {
+            } else if (storedFactor == 1 && probeFactor == 1) {
                 kept = matchKeyColumn<STORED, PROBE, NULLS>(pass, candidates, count, IntegerKeyEquality());
             } else {
-                const ScaledIntegerKeyEquality equality{powerOfTen(commonScale - storedScale),
-                                                        powerOfTen(commonScale - probeScale)};
+                const ScaledIntegerKeyEquality equality{storedFactor, probeFactor};
                 kept = matchKeyColumn<STORED, PROBE, NULLS>(pass, candidates, count, equality);
             }
         });

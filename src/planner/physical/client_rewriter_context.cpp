@@ -7,16 +7,16 @@
 namespace orvane {
 
 Predicate* ClientRewriterContext::getOneRowPredicate() {
-    return context_.schema->getFASOPredicate();
+    return context_.schema()->getFASOPredicate();
 }
 
 bool ClientRewriterContext::holdsRows(Predicate* predicate) {
-    return context_.schema->getPredicateTable(predicate)->getCount() > 0;
+    return context_.schema()->getPredicateTable(predicate)->getCount() > 0;
 }
 
 TableFunctionRoles ClientRewriterContext::getTableFunctionRoles(const std::string& name,
                                                                 const std::vector<LogicalType>& inputTypes) {
-    return orvane::getTableFunctionRoles(context_.functionRegister, name, inputTypes);
+    return orvane::getTableFunctionRoles(context_.functions(), name, inputTypes);
 }
 
 } // namespace orvane

@@ -38,7 +38,7 @@ void PhysicalOptimizer::clear() {
 }
 
 PredicateTables& PhysicalOptimizer::tablesOf(Predicate* predicate) {
-    return *context.schema->getPredicateTable(predicate);
+    return *context.schema()->getPredicateTable(predicate);
 }
 
 bool PhysicalOptimizer::readsFullRecursiveTable(PredicateTables& tables) const {

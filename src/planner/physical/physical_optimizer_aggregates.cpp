@@ -115,7 +115,7 @@ void PhysicalOptimizer::findColsAndTypesAggregateAtom(Atom& atom) {
     }
     for (uint64 i = 0; i < names.size(); i++) {
         const uint64 payload = getAggPayloadIndex(atom, i);
-        AggregateFunction* function = aggregateFunction(context.functionRegister, names[i], types.at(payload));
+        AggregateFunction* function = aggregateFunction(context.functions(), names[i], types.at(payload));
         if (!isNamedVariable(targets[i])) {
             ErrorHandler::errorGeneric(optimizer_messages::UNBOUND_VARIABLE + atom.toString());
         }
@@ -166,7 +166,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateAggregateSink(Rule& rul
     std::vector<AggregateFunction*> aggregates;
     for (uint64 k = 0; k < info.functions.size() && k < info.payloads.size(); k++) {
         const LogicalType type = columnTypes[columns.at(info.payloads[k])];
-        aggregates.push_back(aggregateFunction(context.functionRegister, info.functions[k], type));
+        aggregates.push_back(aggregateFunction(context.functions(), info.functions[k], type));
     }
     // Only a hint for the partitions' first size, as the tables grow: bounded so that a source
     // reporting no thread limit does not make them reserve a huge directory up front.

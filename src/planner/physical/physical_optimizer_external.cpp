@@ -20,7 +20,7 @@ bool isEquality(Binop binop) {
 void PhysicalOptimizer::bindExternalAtom(uint64 index, Atom& atom, std::vector<LogicalType>& types,
                                          std::vector<std::string>& names, std::vector<Atom>& body) {
     std::vector<LogicalType> inputTypes = atom.getInputValuesType();
-    PredFunction* function = getPredFunction(context.functionRegister, atom.getExternalFunctionName(), inputTypes);
+    PredFunction* function = getPredFunction(context.functions(), atom.getExternalFunctionName(), inputTypes);
     for (const Term& term : atom.getTerms()) {
         if (!term.isAnonymous()) {
             names.push_back(variableName(term));

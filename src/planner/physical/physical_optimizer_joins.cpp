@@ -250,11 +250,11 @@ void PhysicalOptimizer::generateJoinRLHTBuildRules(PredicateTables* tables, std:
     if (tables->isRecursive()) {
         // The rows of an iterated predicate grow with every iteration: its join table is
         // rebuilt from the full table rather than served from an earlier iteration.
-        table = std::make_unique<RowLayoutJoinHashTable>(*context.bufferManager, types, keys, payloads,
+        table = std::make_unique<RowLayoutJoinHashTable>(context.bufferManager(), types, keys, payloads,
                                                          JOIN_TABLE_CAPACITY, true);
     } else if (!table->checksTypes(types)) {
         log_message("WARNING", optimizer_messages::CASTING_JOIN_WARNING, tables->getPredicate()->getName());
-        RowLayoutJoinHashTable::cast(*context.bufferManager, table, types);
+        RowLayoutJoinHashTable::cast(context.bufferManager(), table, types);
     }
     builtJoinTables[tables->getPredicate()].push_back(table.get());
 

@@ -126,7 +126,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateSource(Rule& rule) {
     }
     if (atom.getType() == AtomType::EXTERNAL) {
         PredFunction* function =
-            getPredFunction(context.functionRegister, atom.getExternalFunctionName(), atom.getInputValuesType());
+            getPredFunction(context.functions(), atom.getExternalFunctionName(), atom.getInputValuesType());
         function->requireRole(TableFunctionRole::SOURCE);
         std::vector<uint64> columns = atomColumns[0];
         std::vector<uint64> positions = atomPositions[0];
@@ -162,7 +162,7 @@ void PhysicalOptimizer::generatePhysicalExternal(uint64 index, Rule& rule,
                                                  std::vector<std::unique_ptr<PhysicalAtom>>& operators) {
     Atom& atom = rule.getBody()[index];
     PredFunction* function =
-        getPredFunction(context.functionRegister, atom.getExternalFunctionName(), atom.getInputValuesType());
+        getPredFunction(context.functions(), atom.getExternalFunctionName(), atom.getInputValuesType());
     function->requireRole(TableFunctionRole::TRANSFORMER);
     std::vector<uint64> columns = atomColumns[index];
     std::vector<uint64> positions = atomPositions[index];
@@ -175,7 +175,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateOutputPhysicalAtom(Rule
     std::vector<uint64> columns = headColumns[0];
     if (head.getType() == AtomType::EXTERNAL) {
         PredFunction* function =
-            getPredFunction(context.functionRegister, head.getExternalFunctionName(), head.getInputValuesType());
+            getPredFunction(context.functions(), head.getExternalFunctionName(), head.getInputValuesType());
         function->requireRole(TableFunctionRole::SINK);
         return std::make_unique<PhysicalPredFunction>(context, columnTypes, columns, function,
                                                       bindData[rule.getBody().size()]);

@@ -63,7 +63,7 @@ void Planner::setHeadTypes(std::vector<Rule>& rules) {
         for (Rule& rule : rules) {
             for (const Atom& head : rule.getHead()) {
                 if (head.getType() == AtomType::CLASSICAL) {
-                    auto& tables = context->schema->getPredicateTable(head.getPredicate());
+                    auto& tables = context->schema()->getPredicateTable(head.getPredicate());
                     if (tables->isRecursive()) {
                         tables->initializeDelta();
                     }
@@ -80,7 +80,7 @@ void Planner::setHeadTypes(std::vector<Rule>& rules) {
     // Only the columns that disagree change, each to the common type of the two sides.
     for (const auto& types : headTypes) {
         for (const auto& [predicate, produced] : types) {
-            auto& tables = context->schema->getPredicateTable(predicate);
+            auto& tables = context->schema()->getPredicateTable(predicate);
             const std::vector<LogicalType> current = tables->getTypes();
             if (!hasUnknownType(current)) {
                 tables->updateTypes(produced);
