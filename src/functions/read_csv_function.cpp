@@ -171,7 +171,7 @@ std::unique_ptr<FunctionOperatorData> readCSVInit(ClientContext&, FunctionData* 
 }
 
 uint64 readCSVMaxThreads(ClientContext& context, FunctionData* bindData) {
-    return static_cast<ReadCSVData&>(*bindData).getMaxThread(context.threads);
+    return static_cast<ReadCSVData&>(*bindData).getMaxThread(context.options().threads);
 }
 
 void readCSVFunction(ClientContext& context, FunctionData* bindData, FunctionOperatorData* operatorData,

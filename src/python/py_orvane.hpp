@@ -47,7 +47,7 @@ public:
     // name/arity when there is none. Called with the mutex held.
     PredicateTables& findTable(const std::string& name, int arity);
     // The worker thread count the db was created with.
-    uint64 threadCount() { return engine.context().threads; }
+    uint64 threadCount() { return engine.context().options().threads; }
 
 private:
     // Hands "OrvaneDB", "-p" and the flags in key order to the engine's flag parser.

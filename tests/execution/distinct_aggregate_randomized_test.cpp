@@ -134,7 +134,7 @@ protected:
         }
         PredicateTables& aggregated = engine_test::tablesOf(*context, ("#AGG_" + suffix).c_str(), 2);
         std::vector<AggregateFunction*> aggregates = {
-            static_cast<AggregateFunction*>(context->functionRegister.getFunction("#count", {c.valueType}).get())};
+            static_cast<AggregateFunction*>(context->functions().getFunction("#count", {c.valueType}).get())};
         PartitionedAggHT* table =
             aggregated.createPartitionedAggHashTable({0}, {1}, aggregates, STANDARD_VECTOR_SIZE).get();
         table->setDistinct(true);
