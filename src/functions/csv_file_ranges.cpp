@@ -4,12 +4,10 @@
 #include <array>
 #include <atomic>
 #include <cstring>
-#include <exception>
 #include <limits>
 #include <memory>
-#include <mutex>
-#include <thread>
 
+#include "core/run_on_threads.hpp"
 #include "engine/storage/file_system.hpp"
 #include "engine/storage/file_system_types.hpp"
 #include "functions/csv_row_end_scanner.hpp"
@@ -82,16 +80,15 @@ std::vector<PieceSummary> summarizePieces(FileHandle& handle, uint64 dataStart, 
                                           uint64 pieces, uint64 threads, const BufferedCSVReaderOptions& dialect) {
     std::vector<PieceSummary> summaries(pieces);
     std::atomic<uint64> nextPiece{0};
-    std::exception_ptr failure;
-    std::mutex failureLock;
-    auto work = [&](bool ownHandle) {
+    auto work = [&](uint64 t) {
         try {
+            // The caller's thread reads through the caller's handle, the others through their own.
             std::unique_ptr<FileHandle> own;
-            if (ownHandle) {
+            if (t > 0) {
                 own = handle.fileSystem().openFile(handle.path(), FileOpenFlags::READ, FileLockType::NO_LOCK,
                                                    FileCompressionType::UNCOMPRESSED);
             }
-            FileHandle& reader = ownHandle ? *own : handle;
+            FileHandle& reader = t > 0 ? *own : handle;
             auto bytes = std::make_unique<char[]>(blockBytes);
             for (uint64 k; (k = nextPiece.fetch_add(1)) < pieces;) {
                 const uint64 start = dataStart + k * blockBytes;
@@ -100,25 +97,12 @@ std::vector<PieceSummary> summarizePieces(FileHandle& handle, uint64 dataStart, 
                 summaries[k] = summarize(bytes.get(), size, start, dialect);
             }
         } catch (...) {
-            std::lock_guard<std::mutex> guard(failureLock);
-            if (!failure) {
-                failure = std::current_exception();
-            }
+            // The others stop at their next piece.
             nextPiece.store(pieces);
+            throw;
         }
     };
-    const uint64 workers = std::max<uint64>(1, std::min(threads, pieces));
-    std::vector<std::thread> helpers;
-    for (uint64 t = 1; t < workers; t++) {
-        helpers.emplace_back(work, true);
-    }
-    work(false);
-    for (std::thread& helper : helpers) {
-        helper.join();
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
-    }
+    runOnThreads(std::max<uint64>(1, std::min(threads, pieces)), work);
     return summaries;
 }
 

@@ -1,10 +1,8 @@
 #include "python/numpy_result_conversion.hpp"
 
 #include <algorithm>
-#include <exception>
-#include <mutex>
-#include <thread>
 
+#include "core/run_on_threads.hpp"
 #include "core/vector_data.hpp"
 
 namespace orvane::python {
@@ -110,40 +108,22 @@ void NumpyResultConversion::appendChunks(const std::vector<DataChunk*>& chunks, 
     // Each worker copies a contiguous run of chunks, so every output element has one writer.
     const uint64 workers = std::max<uint64>(1, std::min<uint64>(threads, chunks.size() / CHUNKS_PER_WORKER));
     std::vector<uint8> sawNull(workers * width, 0);
-    std::exception_ptr failure;
-    std::mutex failureLock;
     auto copyRun = [&](uint64 worker) {
-        try {
-            const uint64 first = chunks.size() * worker / workers;
-            const uint64 last = chunks.size() * (worker + 1) / workers;
-            for (uint64 k = first; k < last; k++) {
-                for (uint64 c = 0; c < width; c++) {
-                    if (!columns_[c].writesObjects() &&
-                        columns_[c].write(views[k * width + c], chunks[k]->count, offsets[k])) {
-                        sawNull[worker * width + c] = 1;
-                    }
+        const uint64 first = chunks.size() * worker / workers;
+        const uint64 last = chunks.size() * (worker + 1) / workers;
+        for (uint64 k = first; k < last; k++) {
+            for (uint64 c = 0; c < width; c++) {
+                if (!columns_[c].writesObjects() &&
+                    columns_[c].write(views[k * width + c], chunks[k]->count, offsets[k])) {
+                    sawNull[worker * width + c] = 1;
                 }
-            }
-        } catch (...) {
-            std::lock_guard<std::mutex> guard(failureLock);
-            if (!failure) {
-                failure = std::current_exception();
             }
         }
     };
     {
+        // A failure is raised once the Python lock is held again.
         pybind11::gil_scoped_release release;
-        std::vector<std::thread> running;
-        for (uint64 worker = 1; worker < workers; worker++) {
-            running.emplace_back(copyRun, worker);
-        }
-        copyRun(0);
-        for (std::thread& thread : running) {
-            thread.join();
-        }
-    }
-    if (failure) {
-        std::rethrow_exception(failure);
+        runOnThreads(workers, copyRun);
     }
     for (uint64 worker = 0; worker < workers; worker++) {
         for (uint64 c = 0; c < width; c++) {

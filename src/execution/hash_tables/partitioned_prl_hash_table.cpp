@@ -2,7 +2,6 @@
 
 #include <algorithm>
 #include <bit>
-#include <exception>
 #include <sstream>
 #include <functional>
 #include <thread>
@@ -10,6 +9,7 @@
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
+#include "core/run_on_threads.hpp"
 #include "core/vector.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -277,27 +277,11 @@ void PartitionedPRLHashTable::combine(PartitionedPRLHashTable& other) {
         return;
     }
     // Equal rows share a partition in both tables, so partitions merge independently.
-    std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> workers;
-    for (uint64 t = 0; t < threads; t++) {
-        workers.emplace_back([&, t] {
-            try {
-                for (uint64 p = t; p < shared; p += threads) {
-                    combinePartition(other, p);
-                }
-            } catch (...) {
-                failures[t] = std::current_exception();
-            }
-        });
-    }
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    for (auto& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
+    runOnThreads(threads, [&](uint64 t) {
+        for (uint64 p = t; p < shared; p += threads) {
+            combinePartition(other, p);
         }
-    }
+    });
 }
 
 std::vector<uint64> PartitionedPRLHashTable::getPartitionsSize() const {

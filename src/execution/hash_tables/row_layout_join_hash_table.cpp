@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <exception>
 #include <thread>
 
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
+#include "core/run_on_threads.hpp"
 #include "core/vector.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
@@ -272,27 +272,11 @@ void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to) {
     }
     // Slices of whole 1024-row batches, one per thread.
     const uint64 batches = (to - from + STANDARD_VECTOR_SIZE - 1) / STANDARD_VECTOR_SIZE;
-    std::vector<std::exception_ptr> failures(threads);
-    std::vector<std::thread> workers;
-    for (uint64 t = 0; t < threads; t++) {
+    runOnThreads(threads, [&](uint64 t) {
         const uint64 first = from + batches * t / threads * STANDARD_VECTOR_SIZE;
         const uint64 last = std::min(to, from + batches * (t + 1) / threads * STANDARD_VECTOR_SIZE);
-        workers.emplace_back([&, t, first, last] {
-            try {
-                linkRange(first, last);
-            } catch (...) {
-                failures[t] = std::current_exception();
-            }
-        });
-    }
-    for (auto& worker : workers) {
-        worker.join();
-    }
-    for (auto& failure : failures) {
-        if (failure) {
-            std::rethrow_exception(failure);
-        }
-    }
+        linkRange(first, last);
+    });
 }
 
 void RowLayoutJoinHashTable::finalize() {
