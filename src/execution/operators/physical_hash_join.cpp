@@ -211,19 +211,7 @@ AtomResult PhysicalHashJoin::execute(ThreadContext& thread, DataChunk& input, Da
 }
 
 std::string PhysicalHashJoin::toString() const {
-    auto list = [](const std::vector<uint64>& entries) {
-        std::string text;
-        for (uint64 entry : entries) {
-            text += std::to_string(entry) + ", ";
-        }
-        return text + "; ";
-    };
-    std::string text = getName() + "( " + tables->getPredicate()->getName() + ", ";
-    text += list(keys) + list(probeKeys) + list(projectedColumns) + list(selectedColumns);
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
-    return text + ";  )";
+    return getName() + "( " + tables->getPredicate()->getName() + ", " + positionsText(keys) + positionsText(probeKeys) + columnsText() + ";  )";
 }
 
 } // namespace orvane

@@ -203,19 +203,7 @@ void PhysicalRowLayoutHashJoin::executeExistWithoutKeys(DataChunk& input, DataCh
 }
 
 std::string PhysicalRowLayoutHashJoin::toString() const {
-    auto list = [](const std::vector<uint64>& entries) {
-        std::string text;
-        for (uint64 entry : entries) {
-            text += std::to_string(entry) + ", ";
-        }
-        return text + "; ";
-    };
-    std::string text = getName() + "( " + tables->getPredicate()->getName() + ", ";
-    text += list(keys) + list(payloads) + list(probeKeys) + list(projectedColumns) + list(selectedColumns);
-    for (const LogicalType& type : projectedTypes) {
-        text += type.toString() + ", ";
-    }
-    return text + ";  )";
+    return getName() + "( " + tables->getPredicate()->getName() + ", " + positionsText(keys) + positionsText(payloads) + positionsText(probeKeys) + columnsText() + ";  )";
 }
 
 } // namespace orvane

@@ -85,6 +85,8 @@ std::string listed(const std::vector<T>& elements) {
 
 } // namespace
 
+std::string PhysicalAtom::positionsText(const std::vector<uint64>& positions) { return listed(positions) + "; "; }
+
 std::string PhysicalAtom::columnsText() const {
     return listed(projectedColumns) + "; " + listed(selectedColumns) + "; " + listed(projectedTypes);
 }

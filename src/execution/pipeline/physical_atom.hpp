@@ -82,6 +82,8 @@ protected:
     std::string columnsText() const;
     // "p, p, ;T, T, ": the projected columns and types, as the sinks' text forms list them.
     std::string sinkColumnsText() const;
+    // "k, k, ; ": key or payload positions, as the joins' text forms list them.
+    static std::string positionsText(const std::vector<uint64>& positions);
 
     // Of the chunks the atom produces (source, operator) or receives (sink).
     std::vector<LogicalType> types;
