@@ -144,8 +144,7 @@ protected:
         std::unique_ptr<PhysicalAtom> scan = std::make_unique<PhysicalChunkScan>(types, columns, columnsAgain, &input);
         std::vector<uint64> projected = {0, 1};
         std::vector<uint64> selected;
-        std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPartitionedAggHT>(
-            context.get(), types, projected, selected, &aggregated, std::vector<uint64>{0}, std::vector<uint64>{1},
+        std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPartitionedAggHT>(context->bufferManager(), types, projected, selected, &aggregated, std::vector<uint64>{0}, std::vector<uint64>{1},
             aggregates);
         std::vector<std::unique_ptr<PhysicalAtom>> none;
         auto rule = std::make_shared<PhysicalRule>(scan, sink, none, 0);

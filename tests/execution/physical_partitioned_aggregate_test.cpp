@@ -104,15 +104,13 @@ protected:
             std::make_unique<PhysicalChunkScan>(INPUT_TYPES, columns, columnsAgain, input);
         std::vector<uint64> projected = {0, 1};
         std::vector<uint64> selected;
-        std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPartitionedAggHT>(
-            context.get(), INPUT_TYPES, projected, selected, &aggregated, groups, payloads(), aggregates);
+        std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPartitionedAggHT>(context->bufferManager(), INPUT_TYPES, projected, selected, &aggregated, groups, payloads(), aggregates);
         std::vector<std::unique_ptr<PhysicalAtom>> none;
         return std::make_shared<PhysicalRule>(scan, sink, none, 0);
     }
 
     std::shared_ptr<PhysicalRule> scanRule(PartitionedAggHT* table, CollectSink::Collected& collected) {
-        std::unique_ptr<PhysicalAtom> scan = std::make_unique<PhysicalPartitionedAggHT>(
-            context.get(), SCAN_TYPES, std::vector<uint64>{1, 2, 3, 4, 5}, std::vector<uint64>{0},
+        std::unique_ptr<PhysicalAtom> scan = std::make_unique<PhysicalPartitionedAggHT>(context->bufferManager(), SCAN_TYPES, std::vector<uint64>{1, 2, 3, 4, 5}, std::vector<uint64>{0},
             std::vector<uint64>{0, 1, 2, 3, 4}, table);
         std::unique_ptr<PhysicalAtom> sink = std::make_unique<CollectSink>(SCAN_TYPES, collected);
         std::vector<std::unique_ptr<PhysicalAtom>> none;
@@ -128,7 +126,7 @@ protected:
         std::vector<uint64> projected = {2, 3};
         std::vector<uint64> selected;
         std::vector<std::unique_ptr<PhysicalAtom>> operators;
-        operators.push_back(std::make_unique<PhysicalPartitionedAggHT>(context.get(), PROBE_TYPES, projected,
+        operators.push_back(std::make_unique<PhysicalPartitionedAggHT>(context->bufferManager(), PROBE_TYPES, projected,
                                                                        selected, std::vector<uint64>{0},
                                                                        std::vector<uint64>{0, 3}, table, false));
         std::unique_ptr<PhysicalAtom> sink = std::make_unique<CollectSink>(PROBE_TYPES, collected);
@@ -224,7 +222,7 @@ TEST_F(PhysicalPartitionedAggregateTest, ScanHandsOutRangesOf4096Groups) {
     store(rows);
     PartitionedAggHT* table = createTable({0});
     runOnWorkers({buildRule({0})});
-    PhysicalPartitionedAggHT scan(context.get(), SCAN_TYPES, std::vector<uint64>{1, 2, 3, 4, 5},
+    PhysicalPartitionedAggHT scan(context->bufferManager(), SCAN_TYPES, std::vector<uint64>{1, 2, 3, 4, 5},
                                   std::vector<uint64>{0}, std::vector<uint64>{0, 1, 2, 3, 4}, table);
     EXPECT_TRUE(scan.isSource());
     EXPECT_EQ(scan.getMaxThreads(), 2u);
@@ -256,7 +254,7 @@ TEST_F(PhysicalPartitionedAggregateTest, ScanModeCombinesEachGroupWithTheInput) 
     const std::vector<LogicalType> types = {BIGINT, BIGINT, BIGINT};
     std::vector<uint64> projected = {2};
     std::vector<uint64> selected;
-    PhysicalPartitionedAggHT combine(context.get(), types, projected, selected, std::vector<uint64>{1},
+    PhysicalPartitionedAggHT combine(context->bufferManager(), types, projected, selected, std::vector<uint64>{1},
                                      std::vector<uint64>{0}, table, true);
     auto local = combine.getState();
     for (int round = 0; round < 2; round++) {
@@ -292,15 +290,14 @@ TEST_F(PhysicalPartitionedAggregateTest, GlobalAggregateOverNoRowsDerivesNothing
     EXPECT_EQ(table->getSize(), 0u);
     CollectSink::Collected nothing;
     const std::vector<LogicalType> types = {BIGINT, BIGINT, UBIGINT, BIGINT, BIGINT, DOUBLE};
-    std::unique_ptr<PhysicalAtom> scan = std::make_unique<PhysicalPartitionedAggHT>(
-        context.get(), types, std::vector<uint64>{1, 2, 3, 4, 5}, std::vector<uint64>{},
+    std::unique_ptr<PhysicalAtom> scan = std::make_unique<PhysicalPartitionedAggHT>(context->bufferManager(), types, std::vector<uint64>{1, 2, 3, 4, 5}, std::vector<uint64>{},
         std::vector<uint64>{0, 1, 2, 3, 4}, table);
     runRule(std::move(scan), {}, std::make_unique<CollectSink>(types, nothing));
     EXPECT_TRUE(nothing.rows.empty());
 
     std::vector<uint64> projected = {1, 2};
     std::vector<uint64> selected;
-    PhysicalPartitionedAggHT probe(context.get(), std::vector<LogicalType>{BIGINT, BIGINT, UBIGINT}, projected,
+    PhysicalPartitionedAggHT probe(context->bufferManager(), std::vector<LogicalType>{BIGINT, BIGINT, UBIGINT}, projected,
                                    selected, std::vector<uint64>{}, std::vector<uint64>{0, 1}, table, false);
     auto local = probe.getState();
     DataChunk in;
@@ -323,7 +320,7 @@ TEST_F(PhysicalPartitionedAggregateTest, GlobalAggregateAttachesItsResultsToEver
     DataChunk in;
     in.initialize({BIGINT, BIGINT, UBIGINT});
     in.setValue(0, 0, Value(int64(1)));
-    PhysicalPartitionedAggHT filled(context.get(), std::vector<LogicalType>{BIGINT, BIGINT, UBIGINT}, projected,
+    PhysicalPartitionedAggHT filled(context->bufferManager(), std::vector<LogicalType>{BIGINT, BIGINT, UBIGINT}, projected,
                                     selected, std::vector<uint64>{}, std::vector<uint64>{0, 1}, table, false);
     in.count = 2;
     in.setValue(0, 1, Value(int64(2)));
@@ -341,7 +338,7 @@ TEST_F(PhysicalPartitionedAggregateTest, Text) {
     createTable({0});
     std::vector<uint64> projected = {0, 1};
     std::vector<uint64> selected;
-    PhysicalPartitionedAggHT sink(context.get(), INPUT_TYPES, projected, selected, &aggregated,
+    PhysicalPartitionedAggHT sink(context->bufferManager(), INPUT_TYPES, projected, selected, &aggregated,
                                   std::vector<uint64>{0}, std::vector<uint64>{1}, {aggregates[0]});
     EXPECT_TRUE(sink.isSink());
     EXPECT_EQ(sink.toString(), "PHYSICAL_PARTITIONED_AGGREGATE( #AGG_0, 0, ; 1, ; #sum, ; 0, 1, ; " +

@@ -78,8 +78,7 @@ protected:
         all = {0, 1, 2};
         allAgain = all;
         std::vector<uint64> payloads = {1, 2};
-        std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPieceWiseSortMergeJoin>(
-            context.get(), STORED_TYPES, all, allAgain, &stored, 0, payloads, PhysicalHashType::BUILD_SINK);
+        std::unique_ptr<PhysicalAtom> sink = std::make_unique<PhysicalPieceWiseSortMergeJoin>(context->bufferManager(), STORED_TYPES, all, allAgain, &stored, 0, payloads, PhysicalHashType::BUILD_SINK);
         std::vector<std::unique_ptr<PhysicalAtom>> none;
         return std::make_shared<PhysicalRule>(scan, sink, none, 0);
     }
@@ -100,7 +99,7 @@ protected:
         std::vector<uint64> projected = {2, 3};
         std::vector<uint64> selected = {1, 2};
         std::vector<uint64> payloads = {1, 2};
-        return std::make_unique<PhysicalPieceWiseSortMergeJoin>(context.get(), JOIN_TYPES, projected, selected,
+        return std::make_unique<PhysicalPieceWiseSortMergeJoin>(context->bufferManager(), JOIN_TYPES, projected, selected,
                                                                 &stored, 0, 0, binop, payloads);
     }
 
@@ -244,7 +243,7 @@ TEST_F(PhysicalPieceWiseSortMergeJoinTest, NamesAndText) {
     std::vector<uint64> all = {0, 1, 2};
     std::vector<uint64> allAgain = all;
     std::vector<uint64> payloads = {0, 1};
-    PhysicalPieceWiseSortMergeJoin sink(context.get(), STORED_TYPES, all, allAgain, &stored, 2, payloads,
+    PhysicalPieceWiseSortMergeJoin sink(context->bufferManager(), STORED_TYPES, all, allAgain, &stored, 2, payloads,
                                         PhysicalHashType::BUILD_SINK);
     EXPECT_TRUE(sink.isSink());
     EXPECT_EQ(sink.toString(),

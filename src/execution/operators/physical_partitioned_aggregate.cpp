@@ -4,7 +4,6 @@
 
 #include "core/error_handler.hpp"
 #include "core/selection_vector.hpp"
-#include "engine/catalog/client_context.hpp"
 #include "engine/catalog/predicate_tables.hpp"
 #include "execution/functions/aggregate_function.hpp"
 #include "execution/aggregates/aggregate_messages.hpp"
@@ -71,13 +70,13 @@ void referenceInput(DataChunk& input, DataChunk& output) {
 
 } // namespace
 
-PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
+PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                                    std::vector<uint64>& projectedColumns,
                                                    std::vector<uint64>& selectedColumns, PredicateTables* tables,
                                                    const std::vector<uint64>& groupColumns,
                                                    const std::vector<uint64>& payloadColumns,
                                                    const std::vector<AggregateFunction*>& aggregates)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), context(context), tables(tables),
+    : PhysicalAtom(types, projectedColumns, selectedColumns), bufferManager(bufferManager), tables(tables),
       groupColumns(groupColumns), payloadColumns(payloadColumns), aggregates(aggregates),
       mode(PhysicalHashType::BUILD_SINK) {
     // The positions name columns of the projected chunk, so their types are the projected ones.
@@ -88,13 +87,13 @@ PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(ClientContext* context, const
     }
 }
 
-PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
+PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                                    std::vector<uint64>& projectedColumns,
                                                    std::vector<uint64>& selectedColumns,
                                                    const std::vector<uint64>& groupColumns,
                                                    const std::vector<uint64>& payloadColumns, PartitionedAggHT* aggHT,
                                                    bool scanMode)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), context(context), aggHT(aggHT),
+    : PhysicalAtom(types, projectedColumns, selectedColumns), bufferManager(bufferManager), aggHT(aggHT),
       groupColumns(groupColumns), payloadColumns(payloadColumns), aggregateTypes(aggHT->getPayloadsTypes()),
       mode(PhysicalHashType::PROBE), scanMode(scanMode) {
     groupTypes = typesAt(types, groupColumns);
@@ -105,11 +104,11 @@ PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(ClientContext* context, const
     }
 }
 
-PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
+PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                                    const std::vector<uint64>& projectedColumns,
                                                    const std::vector<uint64>& groupColumns,
                                                    const std::vector<uint64>& payloadColumns, PartitionedAggHT* aggHT)
-    : PhysicalAtom(types), context(context), aggHT(aggHT), groupColumns(groupColumns),
+    : PhysicalAtom(types), bufferManager(bufferManager), aggHT(aggHT), groupColumns(groupColumns),
       payloadColumns(payloadColumns), aggregateTypes(aggHT->getPayloadsTypes()),
       mode(PhysicalHashType::SCAN_SOURCE) {
     this->projectedColumns = projectedColumns;
@@ -183,13 +182,13 @@ AtomResult PhysicalPartitionedAggHT::sink(ThreadContext& thread, DataChunk& inpu
     } else if (groupColumns.empty()) {
         if (!local.localTable) {
             local.localTable = std::make_unique<AggregatePRLHashTable>(
-                context->bufferManager(), std::vector<LogicalType>(), GLOBAL_LOCAL_CAPACITY, false, aggregates);
+                bufferManager, std::vector<LogicalType>(), GLOBAL_LOCAL_CAPACITY, false, aggregates);
         }
         DataChunk payload = referenceColumns(projected, payloadColumns);
         local.localTable->addChunk(payload);
     } else {
         if (!local.localTable) {
-            local.localTable = std::make_unique<AggregatePRLHashTable>(context->bufferManager(), groupTypes,
+            local.localTable = std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes,
                                                                        GROUPED_LOCAL_CAPACITY, true, aggregates);
         }
         DataChunk groups = referenceColumns(projected, groupColumns);

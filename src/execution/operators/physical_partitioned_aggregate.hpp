@@ -16,7 +16,7 @@
 namespace orvane {
 
 class AggregateFunction;
-class ClientContext;
+class BufferManager;
 class PartitionedAggHT;
 class PredicateTables;
 
@@ -62,7 +62,7 @@ public:
     // Build sink: projectedColumns picks the projected chunk out of each incoming chunk; the
     // group and payload columns are positions in that projected chunk, aggregates[i] taking
     // payload column i.
-    PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
+    PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                              std::vector<uint64>& projectedColumns, std::vector<uint64>& selectedColumns,
                              PredicateTables* tables, const std::vector<uint64>& groupColumns,
                              const std::vector<uint64>& payloadColumns,
@@ -70,13 +70,13 @@ public:
     // Probe operator: groupColumns are the input's key columns; the result of aggregate
     // payloadColumns[i] goes to output column projectedColumns[i]. In scan mode groupColumns
     // are the output columns that receive the group values.
-    PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
+    PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                              std::vector<uint64>& projectedColumns, std::vector<uint64>& selectedColumns,
                              const std::vector<uint64>& groupColumns, const std::vector<uint64>& payloadColumns,
                              PartitionedAggHT* aggHT, bool scanMode);
     // Scan source: group value i goes to output column groupColumns[i], the result of
     // aggregate payloadColumns[i] to output column projectedColumns[i].
-    PhysicalPartitionedAggHT(ClientContext* context, const std::vector<LogicalType>& types,
+    PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                              const std::vector<uint64>& projectedColumns, const std::vector<uint64>& groupColumns,
                              const std::vector<uint64>& payloadColumns, PartitionedAggHT* aggHT);
 
@@ -108,7 +108,7 @@ private:
     void referenceScanned(DataChunk& output, PartitionedAggLocalState& state) const;
     PartitionedAggHT& sinkTable(GlobalPhysicalAtomState& global) const;
 
-    ClientContext* context;
+    BufferManager& bufferManager;
     PredicateTables* tables = nullptr;
     PartitionedAggHT* aggHT = nullptr;
     std::vector<uint64> groupColumns;

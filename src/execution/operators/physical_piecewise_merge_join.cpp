@@ -4,7 +4,6 @@
 
 #include "core/selection_vector.hpp"
 #include "core/sort_key.hpp"
-#include "engine/catalog/client_context.hpp"
 #include "engine/catalog/predicate_tables.hpp"
 #include "execution/hash_tables/sort_merge_join_index.hpp"
 #include "execution/pipeline/thread_context.hpp"
@@ -23,25 +22,25 @@ void SortMergeProbeState::clearPositions() {
     rangeReady = false;
 }
 
-PhysicalPieceWiseSortMergeJoin::PhysicalPieceWiseSortMergeJoin(ClientContext* context,
+PhysicalPieceWiseSortMergeJoin::PhysicalPieceWiseSortMergeJoin(BufferManager& bufferManager,
                                                                const std::vector<LogicalType>& types,
                                                                std::vector<uint64>& projectedColumns,
                                                                std::vector<uint64>& selectedColumns,
                                                                PredicateTables* tables, uint64 buildKey,
                                                                uint64 probeKey, Binop binop,
                                                                std::vector<uint64>& payloads)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), context(context), tables(tables), buildKey(buildKey),
+    : PhysicalAtom(types, projectedColumns, selectedColumns), bufferManager(bufferManager), tables(tables), buildKey(buildKey),
       probeKey(probeKey), binop(binop), payloads(std::move(payloads)), mode(PhysicalHashType::PROBE) {
     payloads.clear();
 }
 
-PhysicalPieceWiseSortMergeJoin::PhysicalPieceWiseSortMergeJoin(ClientContext* context,
+PhysicalPieceWiseSortMergeJoin::PhysicalPieceWiseSortMergeJoin(BufferManager& bufferManager,
                                                                const std::vector<LogicalType>& types,
                                                                std::vector<uint64>& projectedColumns,
                                                                std::vector<uint64>& selectedColumns,
                                                                PredicateTables* tables, uint64 buildKey,
                                                                std::vector<uint64>& payloads, PhysicalHashType mode)
-    : PhysicalAtom(types, projectedColumns, selectedColumns), context(context), tables(tables), buildKey(buildKey),
+    : PhysicalAtom(types, projectedColumns, selectedColumns), bufferManager(bufferManager), tables(tables), buildKey(buildKey),
       probeKey(0), binop(Binop::NONE), payloads(std::move(payloads)), mode(mode) {
     payloads.clear();
 }
@@ -54,7 +53,7 @@ std::unique_ptr<PhysicalAtomState> PhysicalPieceWiseSortMergeJoin::getState() co
     if (mode == PhysicalHashType::BUILD_SINK) {
         auto state = std::make_unique<SortMergeBuildState>();
         state->index =
-            std::make_unique<SortMergeJoinIndex>(context->bufferManager(), tables->getTypes(), buildKey, payloads);
+            std::make_unique<SortMergeJoinIndex>(bufferManager, tables->getTypes(), buildKey, payloads);
         return state;
     }
     auto state = std::make_unique<SortMergeProbeState>();

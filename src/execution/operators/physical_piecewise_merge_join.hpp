@@ -11,7 +11,7 @@
 
 namespace orvane {
 
-class ClientContext;
+class BufferManager;
 class PredicateTables;
 class SortMergeJoinIndex;
 
@@ -55,12 +55,12 @@ struct SortMergeGlobalState : GlobalPhysicalAtomState {
 class PhysicalPieceWiseSortMergeJoin : public PhysicalAtom {
 public:
     // Probe operator: stored column selectedColumns[i] goes to output column projectedColumns[i].
-    PhysicalPieceWiseSortMergeJoin(ClientContext* context, const std::vector<LogicalType>& types,
+    PhysicalPieceWiseSortMergeJoin(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                    std::vector<uint64>& projectedColumns, std::vector<uint64>& selectedColumns,
                                    PredicateTables* tables, uint64 buildKey, uint64 probeKey, Binop binop,
                                    std::vector<uint64>& payloads);
     // Build sink: every incoming chunk holds the predicate's columns in order.
-    PhysicalPieceWiseSortMergeJoin(ClientContext* context, const std::vector<LogicalType>& types,
+    PhysicalPieceWiseSortMergeJoin(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                    std::vector<uint64>& projectedColumns, std::vector<uint64>& selectedColumns,
                                    PredicateTables* tables, uint64 buildKey, std::vector<uint64>& payloads,
                                    PhysicalHashType mode);
@@ -82,7 +82,7 @@ private:
     // Fills output with the next matches of the current input; false when the input is done.
     bool nextMatches(DataChunk& input, DataChunk& output, SortMergeProbeState& state) const;
 
-    ClientContext* context;
+    BufferManager& bufferManager;
     PredicateTables* tables;
     uint64 buildKey;
     uint64 probeKey;

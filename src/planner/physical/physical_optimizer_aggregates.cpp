@@ -142,7 +142,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generatePhysicalAggSource(Atom&
     PredicateTables* tables = &tablesOf(inputAtom(atom).getPredicate());
     const std::vector<uint64> groups = aggregateGroupColumns(atom);
     const std::vector<uint64> payloads = findPayloadIndices(atom, tables);
-    return std::make_unique<PhysicalPartitionedAggHT>(&context, columnTypes, columns, groups, payloads,
+    return std::make_unique<PhysicalPartitionedAggHT>(context.bufferManager(), columnTypes, columns, groups, payloads,
                                                       tables->getPartitionedAggHashTable());
 }
 
@@ -153,7 +153,7 @@ void PhysicalOptimizer::generatePhysicalAgg(Atom& atom, std::vector<uint64>& col
     const std::vector<uint64> payloads = findPayloadIndices(atom, tables);
     std::vector<uint64> projected = columns;
     std::vector<uint64> selected;
-    operators.push_back(std::make_unique<PhysicalPartitionedAggHT>(&context, columnTypes, projected, selected, groups,
+    operators.push_back(std::make_unique<PhysicalPartitionedAggHT>(context.bufferManager(), columnTypes, projected, selected, groups,
                                                                    payloads, tables->getPartitionedAggHashTable(),
                                                                    atom.hasExplicitGroups()));
 }
@@ -176,7 +176,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateAggregateSink(Rule& rul
         table->setDistinct(true);
     }
     std::vector<uint64> selected;
-    return std::make_unique<PhysicalPartitionedAggHT>(&context, columnTypes, columns, selected, tables, info.groups,
+    return std::make_unique<PhysicalPartitionedAggHT>(context.bufferManager(), columnTypes, columns, selected, tables, info.groups,
                                                       info.payloads, aggregates);
 }
 

@@ -145,8 +145,7 @@ void PhysicalOptimizer::generatePhysicalJoin(JoinPlan& plan, uint64 index, Rule&
             generateSortMergeBuildRules(tables, plan.sortMergeBuildColumn, plan.payloads, buildRules, priority);
         }
         std::vector<uint64> payloads = plan.payloads;
-        operators.push_back(std::make_unique<PhysicalPieceWiseSortMergeJoin>(
-            &context, columnTypes, plan.outputColumns, plan.positions, tables, plan.sortMergeBuildColumn,
+        operators.push_back(std::make_unique<PhysicalPieceWiseSortMergeJoin>(context.bufferManager(), columnTypes, plan.outputColumns, plan.positions, tables, plan.sortMergeBuildColumn,
             plan.sortMergeProbeColumn, plan.sortMergeBinop, payloads));
         return;
     }
@@ -231,7 +230,7 @@ void PhysicalOptimizer::generateSortMergeBuildRules(PredicateTables* tables, uin
     std::vector<uint64> sinkSelected = allColumns(tables);
     std::vector<uint64> indexPayloads = payloads;
     addScanBuildRule(tables, types,
-                     std::make_unique<PhysicalPieceWiseSortMergeJoin>(&context, types, sinkProjected, sinkSelected,
+                     std::make_unique<PhysicalPieceWiseSortMergeJoin>(context.bufferManager(), types, sinkProjected, sinkSelected,
                                                                       tables, column, indexPayloads,
                                                                       PhysicalHashType::BUILD_SINK),
                      buildRules, priority, ScanRows::FULL);
