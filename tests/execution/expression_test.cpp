@@ -213,4 +213,23 @@ TEST(ExpressionTest, UnknownCodesRaiseNotImplemented) {
               OPERATOR_NOT_IMPLEMENTED_ERROR);
 }
 
+TEST(ExpressionTest, MissingOperandIsRefusedNotRead) {
+    auto vectors = columnsOf(BIGINT, {{{1}}, {{2}}});
+    struct Case {
+        Operands operands;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {chain({2}, {}), missingOperandError(2, 2)},
+        {chain({0, 5}, {Operator::ADDITION}), missingOperandError(5, 2)},
+        {chain({0, 1, 7}, {Operator::ADDITION, Operator::MULTIPLICATION}), missingOperandError(7, 2)},
+        {chain({}, {}), MALFORMED_OPERANDS_ERROR},
+        {chain({0}, {Operator::ADDITION}), MALFORMED_OPERANDS_ERROR},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(raisedMessage([&] { Expression::executeOperands(vectors, c.operands, 1, LogicalTypeId::UNKNOWN); }),
+                  c.message);
+    }
+}
+
 } // namespace
