@@ -50,9 +50,10 @@ int OrvaneDB::parseArgs(int argc, char** argv) {
         ->type_name("UINT")
         ->check(CLI::Validator(
             [](std::string& text) {
-                uint64 value = 0;
-                if (CLI::detail::lexical_cast(text, value) && value == 0) {
-                    return std::string(msg::ZERO_THREADS);
+                // Read signed, so that "-1" is refused rather than wrapped to a huge count.
+                int64 value = 0;
+                if (CLI::detail::lexical_cast(text, value) && (value < 1 || value > msg::MAX_THREADS)) {
+                    return msg::threadCountOutOfRange();
                 }
                 return std::string();
             },

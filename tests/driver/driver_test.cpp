@@ -132,7 +132,8 @@ const std::vector<Case>& cases() {
          1},
         {"WorkerFailure", "w(a).\nr(X) :- w(X), X > 2.\nr(X)?\n", "-t 4", {},
          "Error not implemented: Unimplemented type for select operation!", 1},
-        {"ZeroThreads", "e(1).\n", "-t 0", {}, std::string("--threads: ") + facade_messages::ZERO_THREADS, 105},
+        {"ZeroThreads", "e(1).\n", "-t 0", {}, "--threads: " + facade_messages::threadCountOutOfRange(), 105},
+        {"NegativeThreads", "e(1).\n", "-t -1", {}, "--threads: " + facade_messages::threadCountOutOfRange(), 105},
     };
     return table;
 }

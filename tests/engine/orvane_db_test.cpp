@@ -86,7 +86,10 @@ TEST_F(OrvaneDBArgsTest, RefusedArgumentsReturnTheParserExitCode) {
     };
     const std::vector<Case> cases = {
         {{"--no-such-flag"}, "--no-such-flag"},
-        {{"-t", "0"}, facade_messages::ZERO_THREADS},
+        {{"-t", "0"}, facade_messages::threadCountOutOfRange()},
+        {{"-t", "-1"}, facade_messages::threadCountOutOfRange()},
+        {{"-t", "1025"}, facade_messages::threadCountOutOfRange()},
+        {{"-t", "18446744073709551615"}, facade_messages::threadCountOutOfRange()},
         {{"-t", "many"}, "many"},
         {{"-i"}, "input-files"},
     };

@@ -45,7 +45,9 @@ def test_defaults_and_keywords():
     ({"--no-such-flag": ""}, "--no-such-flag"),
     ({"-t": ""}, "-t"),
     ({"-t": "zero"}, "zero"),
-    ({"-t": "0"}, "at least 1"),
+    ({"-t": "0"}, "between 1 and 1024"),
+    ({"-t": "-1"}, "between 1 and 1024"),
+    ({"-t": "100000"}, "between 1 and 1024"),
 ])
 def test_refused_flags_raise_value_error_with_parser_message(args, message):
     with pytest.raises(ValueError, match=message):
