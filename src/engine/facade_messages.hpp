@@ -17,5 +17,7 @@ inline std::string threadCountOutOfRange() {
 inline constexpr const char* SQL_NOT_IMPLEMENTED = "SQL programs cannot be evaluated yet";
 // Prefix of the report of a failure that did not come through the error handler.
 inline constexpr const char* UNEXPECTED_ERROR = "Error: ";
+// The shell's code for a process ended by SIGINT.
+inline constexpr int INTERRUPTED_EXIT_CODE = 130;
 
 } // namespace orvane::facade_messages

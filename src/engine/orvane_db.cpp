@@ -85,17 +85,47 @@ void OrvaneDB::evaluate(const std::string& program, bool printResults) {
         printProgram(rules);
         return;
     }
-    Scheduler scheduler(this);
-    {
+    std::vector<std::pair<std::string, uint32>> heads;
+    for (Rule& rule : rules) {
+        for (Atom& head : rule.getHead()) {
+            if (head.getPredicate() == nullptr) {
+                continue;
+            }
+            heads.emplace_back(head.getPredicate()->getName(), head.getPredicate()->getArity());
+        }
+    }
+    Scheduler scheduler(this, &cancelRequested);
+    try {
         // Declared after the scheduler: on an error the workers are stopped and joined before
         // the queue they serve goes away.
         TaskExecutor executor(scheduler.getQueue(), threads);
         executor.startThreads();
         processProgram(rules, scheduler);
         executor.stopThreadsAndJoin();
+    } catch (const InterruptException&) {
+        // The request is used up by this run; no worker runs any more.
+        cancelRequested.store(false);
+        emptyHeadTables(heads);
+        throw;
     }
     if (printResults) {
         print();
+    }
+}
+
+void OrvaneDB::emptyHeadTables(const std::vector<std::pair<std::string, uint32>>& heads) {
+    for (const auto& [name, arity] : heads) {
+        // The fresh table keeps what the program said of the predicate: shown or internal, set
+        // semantics or not.
+        const Predicate* old = schema->createPredicate(this, name.c_str(), arity);
+        const bool internal = old->isInternal();
+        const bool distinct = old->isDistinct();
+        schema->deletePredicate(name.c_str(), arity);
+        Predicate* fresh = schema->createPredicate(this, name.c_str(), arity);
+        fresh->setInternal(internal);
+        if (distinct) {
+            fresh->setDistinct();
+        }
     }
 }
 

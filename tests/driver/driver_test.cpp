@@ -210,6 +210,13 @@ TEST(DriverReportTest, ProfilingReportHoldsOneTablePerPhysicalRuleAndIteration) 
     EXPECT_EQ(deltaRowsRead, CLOSURE.size());
 }
 
+TEST(DriverReportTest, AnInterruptStopsARunThatNeverEnds) {
+    const DriverResult result = runDriverInterrupted("n(0).\nn(Y) :- n(X), Y = X + 1.\nn(X)?\n", "-t 4", "0.5");
+    EXPECT_EQ(result.exitCode, facade_messages::INTERRUPTED_EXIT_CODE) << result.err;
+    EXPECT_TRUE(result.errHasLine("Interrupted: the run was cancelled")) << result.err;
+    EXPECT_EQ(result.out, "");
+}
+
 TEST(DriverReportTest, HelpPrintsTheFlagsAndRunsNothing) {
     const DriverResult result = runDriver("e(1).\ne(X)?\n", "-h");
     EXPECT_EQ(result.exitCode, 0);

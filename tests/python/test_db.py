@@ -4,7 +4,7 @@ import pathlib
 import pytest
 
 import orvlog
-from helpers import db
+from helpers import db, run_isolated
 
 
 def test_module_and_class_docstrings():
@@ -158,3 +158,26 @@ def test_signatures_show_defaults():
     assert "alias: str = ''" in text and "overwrite: bool = True" in text
     assert "arity: int = -1" in orvlog.db.get_table.__doc__
     assert "col_names: List[str] = []" in orvlog.PredicateTable.to_df.__doc__
+
+
+def test_sigint_cancels_a_run_and_leaves_the_db_usable():
+    # In a fresh interpreter: the interrupt must reach the main thread of that process only.
+    process = run_isolated("""
+        import os, signal, threading, time
+        import orvlog
+        d = orvlog.db({"-a": "", "-t": "4"})
+        d.run("m(1). m(2).")
+        threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+        try:
+            d.run("n(0). n(Y) :- n(X), Y = X + 1.")
+            print("> finished")
+        except KeyboardInterrupt:
+            print("> interrupted")
+        print(">", len(d.get_table("n", 1)), sorted(d.get_table("m").tuples()))
+        d.run("k(X) :- m(X). n(X) :- m(X).")
+        print(">", sorted(d.get_table("k").tuples()), len(d.get_table("n", 1)))
+    """)
+    assert process.returncode == 0, process.stderr
+    # The engine's log shares standard output; the script's own lines start with "> ".
+    lines = [line for line in process.stdout.splitlines() if line.startswith("> ")]
+    assert lines == ["> interrupted", "> 0 [(1,), (2,)]", "> [(1,), (2,)] 2"]
