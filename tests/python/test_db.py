@@ -181,3 +181,15 @@ def test_sigint_cancels_a_run_and_leaves_the_db_usable():
     # The engine's log shares standard output; the script's own lines start with "> ".
     lines = [line for line in process.stdout.splitlines() if line.startswith("> ")]
     assert lines == ["> interrupted", "> 0 [(1,), (2,)]", "> [(1,), (2,)] 2"]
+
+
+def test_lexical_errors_name_the_character_and_line(tmp_path):
+    d = orvlog.db()
+    with pytest.raises(RuntimeError, match=r"line 2 : Lexical syntax error \(é\)"):
+        d.run("p(1).\np(é).")
+    with pytest.raises(RuntimeError, match=r"line 1 : Lexical syntax error \(U\+0000 in a string\)"):
+        d.run('p("a\0b").')
+    latin1 = tmp_path / "latin1.dl"
+    latin1.write_bytes(b"p(\xe9).\n")
+    with pytest.raises(RuntimeError, match=r"line 1 : Lexical syntax error \(byte 0xE9\)"):
+        d.run_file(str(latin1))
