@@ -40,11 +40,12 @@ public:
 int main(int argc, char** argv) {
     try {
         orvane::OrvaneDB db(std::make_unique<orvane::Schema>("main"));
+        // Before anything that takes time, the log file's creation included.
+        const StopOnInterrupt interrupts(db);
         const int parsed = db.parseArgs(argc, argv);
         if (parsed != 0 || db.helpRequested()) {
             return parsed;
         }
-        const StopOnInterrupt interrupts(db);
         db.run();
     } catch (const orvane::InterruptException&) {
         return orvane::facade_messages::INTERRUPTED_EXIT_CODE;
