@@ -232,4 +232,18 @@ TEST(ExpressionTest, MissingOperandIsRefusedNotRead) {
     }
 }
 
+TEST(ExpressionTest, IntegerDividedByAWideScaleDecimalUnderDefaultTyping) {
+    // The quotient takes DECIMAL(18,10): the dividend is scaled by 10^20 on the way.
+    std::vector<Vector> vectors;
+    vectors.emplace_back(LogicalType(LogicalTypeId::INTEGER));
+    vectors.emplace_back(LogicalType::createDecimal(18, 10));
+    vectors[0].setValue(0, Value(int32(3)));
+    reinterpret_cast<int64*>(vectors[1].getData())[0] = 20000000000; // 2.0000000000
+    Vector result = Expression::executeOperands(vectors, chain({0, 1}, {Operator::DIVISION}), 1,
+                                                LogicalTypeId::UNKNOWN);
+    ASSERT_EQ(result.getType().id(), LogicalTypeId::DECIMAL);
+    EXPECT_EQ(result.getType().decimalScale(), 10);
+    EXPECT_EQ(reinterpret_cast<const int64*>(result.getData())[0], 15000000000);
+}
+
 } // namespace
