@@ -151,6 +151,7 @@ def run_child(inputs, workdir):
     selector = selectors.DefaultSelector()
     selector.register(reports, selectors.EVENT_READ)
     current = None
+    finished = 0
     try:
         while True:
             if not selector.select(timeout=HANG_SECONDS):
@@ -163,8 +164,12 @@ def run_child(inputs, workdir):
                 current = int(fields[1])
             elif fields[2].strip() not in ("result", "error", "cancelled"):
                 return int(fields[1]), fields[2].strip()
+            else:
+                finished += 1
         code = child.wait()
-        return None if code == 0 else (current, f"child ended with {code}")
+        if code != 0 or finished != len(inputs):
+            return current, f"child ended with {code} after {finished} of {len(inputs)} inputs"
+        return None
     finally:
         reports.close()
         if child.poll() is None:
