@@ -15,12 +15,12 @@
 #include "core/allocator.hpp"
 #include "core/data_chunk.hpp"
 #include "core/vector.hpp"
-#include "engine/buffer_manager.hpp"
-#include "engine/in_memory_block_manager.hpp"
-#include "engine/local_file_system.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
-#include "execution/row_layout_join_hash_table.hpp"
-#include "execution/row_table_types.hpp"
+#include "engine/storage/buffer_manager.hpp"
+#include "engine/storage/in_memory_block_manager.hpp"
+#include "engine/storage/local_file_system.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/hash_tables/row_layout_join_hash_table.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
 
 using namespace orvane;
 

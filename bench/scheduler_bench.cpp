@@ -8,11 +8,11 @@
 #include <memory>
 #include <vector>
 
-#include "execution/physical_atom.hpp"
-#include "execution/physical_rule.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
-#include "execution/thread_context.hpp"
+#include "execution/pipeline/physical_atom.hpp"
+#include "execution/pipeline/physical_rule.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
+#include "execution/pipeline/thread_context.hpp"
 
 using namespace orvane;
 

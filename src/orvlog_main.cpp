@@ -4,8 +4,8 @@
 #include <memory>
 
 #include "core/exception.hpp"
-#include "engine/facade_messages.hpp"
-#include "engine/orvane_db.hpp"
+#include "engine/facade/facade_messages.hpp"
+#include "engine/facade/orvane_db.hpp"
 
 namespace {
 

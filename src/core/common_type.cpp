@@ -62,6 +62,13 @@ LogicalType getCommonType(LogicalType left, LogicalType right, Operator op) {
     if (isFloating(left) || isFloating(right)) {
         return LogicalTypeId::DOUBLE;
     }
+    // A DATE meets a TIMESTAMP as the instant of its midnight.
+    const bool dateAndTimestamp =
+        (left.id() == LogicalTypeId::DATE && right.id() == LogicalTypeId::TIMESTAMP) ||
+        (left.id() == LogicalTypeId::TIMESTAMP && right.id() == LogicalTypeId::DATE);
+    if (dateAndTimestamp && op == Operator::NONE) {
+        return LogicalType::createTimestamp();
+    }
     for (const auto& type : {left, right}) {
         if (type.id() == LogicalTypeId::STRING || type.id() == LogicalTypeId::DATE ||
             type.id() == LogicalTypeId::TIMESTAMP) {

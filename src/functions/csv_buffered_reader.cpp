@@ -8,7 +8,7 @@
 #include "core/orva_string.hpp"
 #include "core/utf8_proc.hpp"
 #include "core/vector_operations.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/csv_messages.hpp"
 
 // Opening, the input buffer and the hand-out of converted chunks.
@@ -35,7 +35,7 @@ FileCompressionType compressionOf(const std::string& compression) {
 BufferedCSVReader::BufferedCSVReader(ClientContext& context, BufferedCSVReaderOptions options,
                                      const std::vector<PhysicalType>& requestedTypes,
                                      const std::vector<uint64>& columnIds, uint64 rangeStart, uint64 rangeEnd)
-    : BufferedCSVReader(*context.fileSystem, std::move(options), requestedTypes, columnIds, rangeStart, rangeEnd) {}
+    : BufferedCSVReader(context.fileSystem(), std::move(options), requestedTypes, columnIds, rangeStart, rangeEnd) {}
 
 BufferedCSVReader::BufferedCSVReader(FileSystem& fileSystem, BufferedCSVReaderOptions options,
                                      const std::vector<PhysicalType>& requestedTypes,

@@ -7,8 +7,8 @@
 #include "core/data_chunk.hpp"
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
-#include "engine/file_handle.hpp"
-#include "engine/file_system.hpp"
+#include "engine/storage/file_handle.hpp"
+#include "engine/storage/file_system.hpp"
 #include "functions/csv_reader_options.hpp"
 
 namespace orvane {

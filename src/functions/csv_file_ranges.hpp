@@ -3,7 +3,7 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
-#include "engine/file_handle.hpp"
+#include "engine/storage/file_handle.hpp"
 #include "functions/csv_reader_options.hpp"
 
 namespace orvane {

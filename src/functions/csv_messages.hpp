@@ -63,7 +63,7 @@ inline std::string requestedTypesMismatch(uint64 found, uint64 expected) {
            std::to_string(expected) + ".";
 }
 inline std::string pathDoesNotExist(const std::string& path) {
-    return "read_csv: no file or folder \"" + path + "\": it does not exist";
+    return "No file or folder \"" + path + "\": it does not exist";
 }
 inline std::string noFilesMatch(const std::string& pattern) {
     return "No files found that match the pattern: " + pattern;

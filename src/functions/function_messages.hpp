@@ -2,11 +2,7 @@
 
 namespace orvane::function_messages {
 
-// Texts of the function register and the table functions, shared by code and tests.
-
-// The name stands between the two parts.
-inline constexpr const char* UNKNOWN_TABLE_FUNCTION_BEFORE = "table function '";
-inline constexpr const char* UNKNOWN_TABLE_FUNCTION_AFTER = "' does not exist.";
+// Texts of the built-in table functions, shared by code and tests.
 
 // "&gen_id" and "&like".
 inline constexpr const char* GEN_ID_ONE_NEW_VARIABLE =

@@ -6,9 +6,9 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
-#include "execution/pred_function.hpp"
-#include "functions/function_generator.hpp"
-#include "functions/function_register.hpp"
+#include "execution/functions/pred_function.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "execution/functions/function_register.hpp"
 
 namespace orvane {
 

@@ -5,9 +5,9 @@
 #include <unordered_map>
 #include <vector>
 
-#include "execution/pred_function.hpp"
-#include "functions/function_generator.hpp"
-#include "functions/function_register.hpp"
+#include "execution/functions/pred_function.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "execution/functions/function_register.hpp"
 #include "functions/like_pattern.hpp"
 
 namespace orvane {

@@ -6,7 +6,7 @@
 
 #include "core/numeric_types.hpp"
 #include "core/orva_string.hpp"
-#include "execution/function_data.hpp"
+#include "execution/functions/function_data.hpp"
 
 namespace orvane {
 

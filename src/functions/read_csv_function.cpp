@@ -2,7 +2,7 @@
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/csv_messages.hpp"
 #include "functions/read_csv_parameters.hpp"
 
@@ -105,7 +105,7 @@ std::unique_ptr<FunctionData> readCSVBind(ClientContext& context, std::vector<Va
         ErrorHandler::errorParsing(csv_messages::NO_PATH);
     }
     auto data = std::make_unique<ReadCSVData>();
-    data->files = resolveFiles(*context.fileSystem, inputValues[0].toString(), data->extension);
+    data->files = resolveFiles(context.fileSystem(), inputValues[0].toString(), data->extension);
     ReadCsvParameters parameters = readCsvParameters(namedParameters);
     BufferedCSVReaderOptions& options = parameters.options;
     if (!options.auto_detect && parameters.columnNames.empty()) {

@@ -8,12 +8,12 @@
 #include "core/data_chunk.hpp"
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
-#include "execution/function_data.hpp"
-#include "execution/pred_function.hpp"
+#include "execution/functions/function_data.hpp"
+#include "execution/functions/pred_function.hpp"
 #include "functions/csv_buffered_reader.hpp"
 #include "functions/csv_file_ranges.hpp"
-#include "functions/function_generator.hpp"
-#include "functions/function_register.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "execution/functions/function_register.hpp"
 
 namespace orvane {
 

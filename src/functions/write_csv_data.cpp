@@ -1,18 +1,11 @@
 #include "functions/write_csv_data.hpp"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <cstring>
-#include <filesystem>
-#include <functional>
-#include <regex>
-#include <thread>
 
 #include "core/error_handler.hpp"
 #include "core/string_utils.hpp"
 #include "functions/write_csv_messages.hpp"
+#include "functions/write_output_files.hpp"
 
 namespace orvane {
 
@@ -21,17 +14,6 @@ namespace {
 constexpr const char* CSV_EXTENSION = ".csv";
 constexpr const char* TMP_EXTENSION = ".tmp";
 constexpr uint64 COPY_BLOCK_SIZE = 16384;
-
-// Stable for all calls on one thread and different between threads.
-std::string threadTag() { return std::to_string(std::hash<std::thread::id>()(std::this_thread::get_id())); }
-
-// The final name of a file this writer made in directory mode: UUID "_" thread tag ".csv".
-bool isWriterFileName(const std::string& name) {
-    static const std::regex WRITER_NAME("[0-9a-f]{8}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{4}-[0-9a-f]{12}_[0-9]+\\.csv");
-    return std::regex_match(name, WRITER_NAME);
-}
-
-bool isPartitionDirectoryName(const std::string& name) { return name.find('=') != std::string::npos; }
 
 std::string withoutTmpExtension(const std::string& path) {
     return path.substr(0, path.size() - std::strlen(TMP_EXTENSION));
@@ -52,7 +34,7 @@ std::string WriteCSVData::getHeader() const {
 
 std::string WriteCSVData::getFileToWrite(const std::vector<std::optional<std::string>>& partitionValues) {
     std::lock_guard<std::mutex> guard(lock);
-    const std::string tag = threadTag();
+    const std::string tag = writerThreadTag();
     std::string key;
     std::string directory;
     if (single_file) {
@@ -98,13 +80,8 @@ std::string WriteCSVData::createTemporaryFile(const std::string& directory, cons
             target = withoutTmpExtension(path) + CSV_EXTENSION;
         }
         // Exclusive creation: a file of that name, however unlikely, belongs to someone else.
-        const int descriptor = ::open(path.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_CLOEXEC, 0666);
-        if (descriptor >= 0) {
-            ::close(descriptor);
+        if (createFileExclusively(path, "write_csv")) {
             break;
-        }
-        if (errno != EEXIST) {
-            ErrorHandler::errorGeneric(write_csv_messages::cannotCreateFile(path, std::strerror(errno)));
         }
     }
     TemporaryFile file;
@@ -165,30 +142,9 @@ void WriteCSVData::discardTemporaryFiles() noexcept {
     file_cache.clear();
 }
 
-void WriteCSVData::removePreviousOutput() { removeWriterFiles(file_path); }
-
-void WriteCSVData::removeWriterFiles(const std::string& directory) {
-    // Only names this writer gives, and only in the output directory and the partition
-    // directories below it: a user's own files and anything behind a link stay untouched.
-    std::vector<std::string> removals;
-    std::vector<std::string> subdirectories;
-    fs.listFiles(directory, [&](const std::string& name, bool isDirectory) {
-        const std::string path = directory + fs.getFileSeparator() + name;
-        if (std::filesystem::is_symlink(std::filesystem::symlink_status(path))) {
-            return;
-        }
-        if (isDirectory && isPartitionDirectoryName(name)) {
-            subdirectories.push_back(path);
-        } else if (!isDirectory && isWriterFileName(name)) {
-            removals.push_back(path);
-        }
-    });
-    for (const std::string& path : removals) {
-        fs.removeFile(path);
-    }
-    for (const std::string& path : subdirectories) {
-        removeWriterFiles(path);
-    }
+void WriteCSVData::removePreviousOutput() {
+    // Only names this writer gives, in the output directory and the partition directories.
+    removeWriterFiles(fs, file_path, CSV_EXTENSION, true);
 }
 
 void WriteCSVData::appendTo(const std::string& temporaryPath, TemporaryFile& file) {

@@ -8,9 +8,9 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
-#include "engine/file_handle.hpp"
-#include "engine/file_system.hpp"
-#include "execution/function_data.hpp"
+#include "engine/storage/file_handle.hpp"
+#include "engine/storage/file_system.hpp"
+#include "execution/functions/function_data.hpp"
 #include "functions/write_csv_text.hpp"
 
 namespace orvane {
@@ -60,7 +60,6 @@ private:
     std::string createTemporaryFile(const std::string& directory, const std::string& tag);
     std::string partitionDirectory(const std::vector<std::optional<std::string>>& partitionValues);
     void removePreviousOutput();
-    void removeWriterFiles(const std::string& directory);
     void appendTo(const std::string& temporaryPath, TemporaryFile& file);
     // Closes and deletes every temporary file still listed; never raises.
     void discardTemporaryFiles() noexcept;

@@ -9,10 +9,11 @@
 #include "core/string_utils.hpp"
 #include "core/vector_data.hpp"
 #include "core/vector_operations.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/write_csv_data.hpp"
 #include "functions/write_csv_messages.hpp"
 #include "functions/write_csv_numbers.hpp"
+#include "functions/write_output_files.hpp"
 
 namespace orvane {
 
@@ -21,26 +22,13 @@ namespace {
 // A buffer holding at least this many bytes goes to its file.
 constexpr uint64 FLUSH_SIZE = 32768;
 
+constexpr const char* FUNCTION_NAME = "write_csv";
+
 std::string readText(const std::string& option, const Value& value) {
-    if (value.isNull() || value.getPhysicalType() != PhysicalType::STRING) {
-        ErrorHandler::errorParsing(write_csv_messages::optionNeedsText(option));
-    }
-    return value.toString();
+    return readTextOption(FUNCTION_NAME, option, value);
 }
 
-// A flag is a whole number (non-zero is true) or the word true or false.
-bool readFlag(const std::string& option, const Value& value) {
-    if (!value.isNull() && isIntegerStorage(value.getPhysicalType())) {
-        return value.toString() != "0";
-    }
-    if (!value.isNull() && value.getPhysicalType() == PhysicalType::STRING) {
-        const std::string word = StringUtils::lower(value.toString());
-        if (word == "true" || word == "false") {
-            return word == "true";
-        }
-    }
-    ErrorHandler::errorParsing(write_csv_messages::optionNeedsFlag(option));
-}
+bool readFlag(const std::string& option, const Value& value) { return readFlagOption(FUNCTION_NAME, option, value); }
 
 std::string readSingleByte(const std::string& option, const Value& value, const char* multiByteMessage) {
     std::string text = readText(option, value);
@@ -158,7 +146,7 @@ std::unique_ptr<FunctionData> writeCSVBind(ClientContext& context, std::vector<V
         inputValues[0].getPhysicalType() != PhysicalType::STRING || inputValues[0].toString().empty()) {
         ErrorHandler::errorParsing(write_csv_messages::NO_OUTPUT_PATH);
     }
-    auto data = std::make_unique<WriteCSVData>(*context.fileSystem);
+    auto data = std::make_unique<WriteCSVData>(context.fileSystem());
     data->file_path = inputValues[0].toString();
     std::vector<std::string> partitionNames;
     readOptions(*data, namedParameters, partitionNames);

@@ -19,14 +19,17 @@ inline constexpr const char* INVALID_MODE_WARNING =
 inline std::string unknownPartitionColumn(const std::string& name) {
     return "Error partition column " + name + " does not exist.";
 }
-inline std::string optionNeedsText(const std::string& option) {
-    return "Error, option " + option + " of write_csv expects a text value.";
+// The option texts name the writing function: "write_csv" or "write_parquet".
+inline std::string optionNeedsText(const std::string& function, const std::string& option) {
+    return "Error, option " + option + " of " + function + " expects a text value.";
 }
-inline std::string optionNeedsFlag(const std::string& option) {
-    return "Error, option " + option + " of write_csv expects a boolean value (0, 1, true or false).";
+inline std::string optionNeedsText(const std::string& option) { return optionNeedsText("write_csv", option); }
+inline std::string optionNeedsFlag(const std::string& function, const std::string& option) {
+    return "Error, option " + option + " of " + function + " expects a boolean value (0, 1, true or false).";
 }
-inline std::string cannotCreateFile(const std::string& path, const std::string& reason) {
-    return "Error, write_csv cannot create the file " + path + ": " + reason;
+inline std::string optionNeedsFlag(const std::string& option) { return optionNeedsFlag("write_csv", option); }
+inline std::string cannotCreateFile(const std::string& function, const std::string& path, const std::string& reason) {
+    return "Error, " + function + " cannot create the file " + path + ": " + reason;
 }
 
 } // namespace orvane::write_csv_messages

@@ -499,10 +499,8 @@ void SqlStatementBuilder::onSQLLimit(const char* text) {
     if (error_.seen) {
         return;
     }
+    // LIMIT 0 is kept: it asks for no rows.
     const int64 limit = directives_.takeLimit();
-    if (limit == 0) {
-        return;
-    }
     top().setLimit(static_cast<uint64>(limit));
     if (top().getOrderby().empty()) {
         top().getOrderby().addColModifier(ColModifier(ColModifier::ASCENDING, 0));

@@ -4,7 +4,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "engine/orvane_db.hpp"
+#include "engine/facade/orvane_db.hpp"
 
 namespace orvane::python {
 

@@ -6,7 +6,8 @@
 #include <vector>
 
 #include "core/string_utils.hpp"
-#include "engine/orvane_db.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "python/alias_check.hpp"
 #include "python/dataframe_column_analysis.hpp"
 #include "python/load_df_messages.hpp"
 
@@ -15,24 +16,6 @@ namespace py = pybind11;
 namespace orvane::python {
 
 namespace {
-
-bool isLowerLetter(char c) { return c >= 'a' && c <= 'z'; }
-
-bool isAliasCharacter(char c) {
-    return isLowerLetter(c) || (c >= 'A' && c <= 'Z') || (c >= '0' && c <= '9') || c == '_';
-}
-
-// The alias becomes program text, so it must be a plain predicate name.
-void checkAlias(const std::string& alias) {
-    if (alias.empty() || !isLowerLetter(alias[0])) {
-        throw std::runtime_error(load_df_messages::ALIAS_FIRST_CHARACTER);
-    }
-    for (char c : alias) {
-        if (!isAliasCharacter(c)) {
-            throw std::runtime_error(load_df_messages::ALIAS_LATER_CHARACTERS);
-        }
-    }
-}
 
 // One distinct variable per column: a normalised name already taken gets "_<n>" with the
 // smallest n, counting on from its previous repeat, that is still free.

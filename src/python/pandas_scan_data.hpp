@@ -6,7 +6,7 @@
 #include "core/data_chunk.hpp"
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
-#include "execution/function_data.hpp"
+#include "execution/functions/function_data.hpp"
 #include "python/pandas_scan_column.hpp"
 
 namespace orvane::python {

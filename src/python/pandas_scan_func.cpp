@@ -3,8 +3,8 @@
 #include <mutex>
 #include <unordered_map>
 
-#include "engine/client_context.hpp"
-#include "execution/pred_function.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "execution/functions/pred_function.hpp"
 #include "python/pandas_scan_function.hpp"
 
 namespace orvane::python {
@@ -49,7 +49,7 @@ std::shared_ptr<Function> PandasScanFunc::createFunction(const std::vector<Logic
 
 void registerPandasScan(ClientContext& context, const RegisteredObjects& registeredObjects) {
     std::unique_ptr<FunctionGenerator> generator = std::make_unique<PandasScanFunc>(context, registeredObjects);
-    context.functionRegister.registerFunctionGen(generator);
+    context.functions().registerFunctionGen(generator);
 }
 
 bool isRegisteredDataFrame(ClientContext& context, uint64 address) {

@@ -6,8 +6,8 @@
 
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
-#include "execution/function.hpp"
-#include "functions/function_generator.hpp"
+#include "execution/functions/function.hpp"
+#include "execution/functions/function_generator.hpp"
 #include "python/registered_object.hpp"
 
 namespace orvane {

@@ -8,7 +8,7 @@
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
 #include "core/value.hpp"
-#include "execution/function_data.hpp"
+#include "execution/functions/function_data.hpp"
 
 namespace orvane {
 class ClientContext;

@@ -1,7 +1,7 @@
 #include "python/predicate_row_walk.hpp"
 
-#include "engine/predicate_tables.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
 
 namespace orvane::python {
 

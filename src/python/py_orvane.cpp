@@ -3,8 +3,9 @@
 #include <stdexcept>
 #include <vector>
 
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
+#include "python/alias_check.hpp"
 #include "python/interruptible_run.hpp"
 #include "python/load_df.hpp"
 #include "python/pandas_scan_func.hpp"
@@ -25,7 +26,7 @@ bool isInternalName(const char* name) { return name[0] == '#'; }
 PyOrvane::PyOrvane(const std::map<std::string, std::string>& options)
     : engine(std::make_unique<Schema>("default")), options(options) {
     parseOptions(this->options);
-    python::registerPandasScan(engine, registeredObjects);
+    python::registerPandasScan(engine.context(), registeredObjects);
 }
 
 // The registered objects go first (members are destroyed in reverse order), while the engine
@@ -78,6 +79,10 @@ void PyOrvane::run(const std::string& program) {
 }
 
 void PyOrvane::sql(const std::string& program, const std::string& alias, bool overwrite) {
+    // The alias is placed into the query text and names a predicate that may be dropped.
+    if (!alias.empty()) {
+        python::checkAlias(alias);
+    }
     auto guard = lock();
     Schema& schema = *engine.getSchema();
     if (overwrite) {

@@ -8,7 +8,7 @@
 
 #include <pybind11/pybind11.h>
 
-#include "engine/orvane_db.hpp"
+#include "engine/facade/orvane_db.hpp"
 #include "python/registered_object.hpp"
 
 namespace orvane {

@@ -3,7 +3,7 @@
 #include <algorithm>
 #include <stdexcept>
 
-#include "engine/predicate_tables.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "python/numpy_result_conversion.hpp"
 #include "python/predicate_row_walk.hpp"
 #include "python/py_orvane.hpp"

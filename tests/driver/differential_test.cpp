@@ -15,9 +15,9 @@
 
 #include "core/data_chunk.hpp"
 #include "core/value.hpp"
-#include "engine/orvane_db.hpp"
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
 #include "random_program.hpp"
 #include "reference_datalog.hpp"
 

@@ -4,7 +4,7 @@
 #include <vector>
 
 #include "driver_runner.hpp"
-#include "engine/facade_messages.hpp"
+#include "engine/facade/facade_messages.hpp"
 
 namespace orvane::driver_test {
 namespace {

@@ -9,10 +9,10 @@
 #include <thread>
 
 #include "core/allocator.hpp"
-#include "engine/block.hpp"
-#include "engine/buffer_manager.hpp"
-#include "engine/in_memory_block_manager.hpp"
-#include "engine/local_file_system.hpp"
+#include "engine/storage/block.hpp"
+#include "engine/storage/buffer_manager.hpp"
+#include "engine/storage/in_memory_block_manager.hpp"
+#include "engine/storage/local_file_system.hpp"
 #include "raised_error.hpp"
 #include "scratch_directory.hpp"
 

@@ -5,12 +5,12 @@
 #include <string>
 #include <vector>
 
-#include "engine/block_handle.hpp"
-#include "engine/buffer_handle.hpp"
-#include "engine/catalog.hpp"
-#include "engine/client_context.hpp"
-#include "engine/engine_parser_context.hpp"
-#include "engine/predicate_tables.hpp"
+#include "engine/storage/block_handle.hpp"
+#include "engine/storage/buffer_handle.hpp"
+#include "engine/catalog/catalog.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/engine_parser_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "engine_test_support.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"
@@ -39,36 +39,35 @@ TEST(ClientContextTest, StartsWithItsDefaults) {
     auto owned = std::make_unique<Schema>("mine");
     Schema* schema = owned.get();
     ClientContext context(std::move(owned));
-    EXPECT_EQ(context.schema, schema);
-    EXPECT_EQ(context.ownedSchema.get(), schema);
-    EXPECT_EQ(context.threads, 1u);
-    EXPECT_EQ(context.temporaryDirectory, "./orvane/");
-    EXPECT_EQ(context.maximumMemory, -1);
-    EXPECT_EQ(context.logFile, "");
-    EXPECT_TRUE(context.inputFiles.empty());
-    EXPECT_FALSE(context.printLog || context.printAll || context.printProfiling || context.distinct ||
-                 context.printProgram);
-    ASSERT_NE(context.fileSystem, nullptr);
-    EXPECT_EQ(context.fileSystem->getName(), "LocalFileSystem");
-    ASSERT_NE(context.bufferManager, nullptr);
-    EXPECT_EQ(context.bufferManager->getMaxMemory(), NO_LIMIT);
-    EXPECT_EQ(context.bufferManager->getUsedMemory(), 0u);
+    EXPECT_EQ(context.schema(), schema);
+    EXPECT_TRUE(context.ownsSchema());
+    EXPECT_EQ(context.options().threads, 1u);
+    EXPECT_EQ(context.options().temporaryDirectory, "./orvane/");
+    EXPECT_EQ(context.options().maximumMemory, -1);
+    EXPECT_EQ(context.options().logFile, "");
+    EXPECT_TRUE(context.options().inputFiles.empty());
+    const EngineOptions& options = context.options();
+    EXPECT_FALSE(options.printLog || options.printAll || options.printProfiling || options.distinct ||
+                 options.printProgram);
+    EXPECT_EQ(context.fileSystem().getName(), "LocalFileSystem");
+    EXPECT_EQ(context.bufferManager().getMaxMemory(), NO_LIMIT);
+    EXPECT_EQ(context.bufferManager().getUsedMemory(), 0u);
 }
 
 TEST(ClientContextTest, WithoutASchemaOfItsOwnItUsesTheCatalog) {
     Catalog::dropCatalog();
     ClientContext shared;
-    EXPECT_EQ(shared.ownedSchema, nullptr);
-    EXPECT_EQ(shared.schema, Catalog::instance().getDefaultSchema());
+    EXPECT_FALSE(shared.ownsSchema());
+    EXPECT_EQ(shared.schema(), Catalog::instance().getDefaultSchema());
     ClientContext nullSchema(nullptr);
-    EXPECT_EQ(nullSchema.schema, Catalog::instance().getDefaultSchema());
+    EXPECT_EQ(nullSchema.schema(), Catalog::instance().getDefaultSchema());
     Catalog::dropCatalog();
 }
 
 TEST_F(WorkingDirectoryTest, BlocksSpillUnderTheDefaultTemporaryDirectory) {
     {
         ClientContext context(std::make_unique<Schema>("default"));
-        BufferManager& buffers = *context.bufferManager;
+        BufferManager& buffers = context.bufferManager();
         buffers.setLimit(1000000);
         std::shared_ptr<BlockHandle> first = buffers.registerMemory(600000, false);
         buffers.pin(first).reset();
@@ -76,8 +75,8 @@ TEST_F(WorkingDirectoryTest, BlocksSpillUnderTheDefaultTemporaryDirectory) {
         EXPECT_FALSE(first->isLoaded());
         const std::string directory = buffers.temporaryBlockDirectory();
         EXPECT_EQ(directory.rfind("./orvane/", 0), 0u) << directory;
-        EXPECT_TRUE(context.fileSystem->directoryExists(scratch_ / "orvane"));
-        EXPECT_TRUE(context.fileSystem->fileExists(buffers.getTemporaryPath(first->blockId())));
+        EXPECT_TRUE(context.fileSystem().directoryExists(scratch_ / "orvane"));
+        EXPECT_TRUE(context.fileSystem().fileExists(buffers.getTemporaryPath(first->blockId())));
     }
     // The buffer manager removed what it created.
     EXPECT_FALSE(LocalFileSystem().directoryExists(scratch_ / "orvane"));
@@ -85,13 +84,12 @@ TEST_F(WorkingDirectoryTest, BlocksSpillUnderTheDefaultTemporaryDirectory) {
 
 TEST(ClientContextTest, InitAgainReplacesTheBufferManagerAndTheFileSystem) {
     auto context = engine_test::makeContext();
-    context->bufferManager->setLimit(12345);
-    context->maximumMemory = 1 << 20;
+    context->bufferManager().setLimit(12345);
+    context->options().maximumMemory = 1 << 20;
     context->init();
-    EXPECT_EQ(context->bufferManager->getMaxMemory(), uint64(1) << 20);
+    EXPECT_EQ(context->bufferManager().getMaxMemory(), uint64(1) << 20);
     context->initFileSystem();
-    ASSERT_NE(context->fileSystem, nullptr);
-    EXPECT_EQ(context->bufferManager->getMaxMemory(), uint64(1) << 20);
+    EXPECT_EQ(context->bufferManager().getMaxMemory(), uint64(1) << 20);
 }
 
 TEST(ClientContextTest, TheBufferManagerStaysWhileTablesHoldItsBlocks) {
@@ -99,24 +97,24 @@ TEST(ClientContextTest, TheBufferManagerStaysWhileTablesHoldItsBlocks) {
     PredicateTables& tables = engine_test::tablesOf(*context, "p", 1);
     engine_test::addFact(tables, {Term(uint8(1))});
     tables.getPartitionedPRLHashTable();
-    BufferManager* before = context->bufferManager.get();
+    BufferManager* before = &context->bufferManager();
     RaisedError error = raisedError([&] { context->init(); });
     EXPECT_EQ(error.code, GenericException::CODE);
     EXPECT_EQ(error.message, "Cannot replace the buffer manager while predicate tables hold its blocks");
-    EXPECT_EQ(context->bufferManager.get(), before);
+    EXPECT_EQ(&context->bufferManager(), before);
 }
 
 TEST(ClientContextTest, PersistentBlocksAreRefused) {
     auto context = engine_test::makeContext();
-    std::shared_ptr<BlockHandle> persistent = context->bufferManager->registerBlock(7);
-    RaisedError error = raisedError([&] { context->bufferManager->pin(persistent); });
+    std::shared_ptr<BlockHandle> persistent = context->bufferManager().registerBlock(7);
+    RaisedError error = raisedError([&] { context->bufferManager().pin(persistent); });
     EXPECT_EQ(error.code, NotImplementedException::CODE);
     EXPECT_EQ(error.message, "Cannot perform IO in in-memory database!");
 }
 
 TEST(ClientContextTest, TheParserStoresFactsInTheSchema) {
     auto context = engine_test::makeContext();
-    context->printAll = true;
+    context->options().printAll = true;
     EngineParserContext bridge(*context);
     ParserContext parserContext = bridge.parserContext();
     EXPECT_TRUE(parserContext.printAll);
@@ -126,7 +124,7 @@ TEST(ClientContextTest, TheParserStoresFactsInTheSchema) {
     ASSERT_FALSE(director.getBuilder()->isFoundASafetyError()) << director.getBuilder()->getSafetyErrorMessage();
     EXPECT_EQ(director.getBuilder()->getProgram().size(), 1u);
 
-    std::optional<uint32> arity = context->schema->findArityByName("p");
+    std::optional<uint32> arity = context->schema()->findArityByName("p");
     ASSERT_EQ(arity, 2u);
     PredicateTables& p = engine_test::tablesOf(*context, "p", 2);
     EXPECT_FALSE(p.getPredicate()->isInternal());

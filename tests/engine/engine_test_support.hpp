@@ -6,22 +6,26 @@
 
 #include "core/data_chunk.hpp"
 #include "core/types.hpp"
-#include "engine/client_context.hpp"
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
+#include "engine/facade/builtin_functions.hpp"
 #include "parser/atom.hpp"
 #include "parser/term.hpp"
 
 namespace orvane::engine_test {
 
-// An engine context over a schema of its own.
+// An engine context over a schema of its own, with the built-in functions registered as the
+// facade registers them.
 inline std::unique_ptr<ClientContext> makeContext() {
-    return std::make_unique<ClientContext>(std::make_unique<Schema>("default"));
+    auto context = std::make_unique<ClientContext>(std::make_unique<Schema>("default"));
+    registerBuiltinFunctions(context->functions());
+    return context;
 }
 
 inline PredicateTables& tablesOf(ClientContext& context, const char* name, uint32 arity) {
-    Predicate* predicate = context.schema->createPredicate(&context, name, arity);
-    return *context.schema->getPredicateTable(predicate);
+    Predicate* predicate = context.schema()->createPredicate(&context, name, arity);
+    return *context.schema()->getPredicateTable(predicate);
 }
 
 inline void addFact(PredicateTables& tables, std::vector<Term> terms) {

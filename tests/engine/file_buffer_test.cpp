@@ -13,10 +13,10 @@
 #include <sstream>
 
 #include "core/hash.hpp"
-#include "engine/buffered_file_writer.hpp"
-#include "engine/checksum.hpp"
-#include "engine/file_buffer.hpp"
-#include "engine/local_file_system.hpp"
+#include "engine/storage/buffered_file_writer.hpp"
+#include "engine/storage/checksum.hpp"
+#include "engine/storage/file_buffer.hpp"
+#include "engine/storage/local_file_system.hpp"
 #include "lock_holder.hpp"
 #include "raised_error.hpp"
 #include "scratch_directory.hpp"

@@ -17,7 +17,7 @@
 #include <sstream>
 #include <thread>
 
-#include "engine/local_file_system.hpp"
+#include "engine/storage/local_file_system.hpp"
 #include "lock_holder.hpp"
 #include "raised_error.hpp"
 #include "scratch_directory.hpp"

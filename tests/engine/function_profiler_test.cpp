@@ -2,7 +2,7 @@
 
 #include <string>
 
-#include "engine/function_profiler.hpp"
+#include "engine/facade/function_profiler.hpp"
 
 namespace orvane {
 namespace {

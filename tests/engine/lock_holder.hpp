@@ -5,7 +5,7 @@
 
 #include <string>
 
-#include "engine/local_file_system.hpp"
+#include "engine/storage/local_file_system.hpp"
 
 namespace orvane {
 

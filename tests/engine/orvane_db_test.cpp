@@ -7,13 +7,13 @@
 #include <vector>
 
 #include "core/logger.hpp"
-#include "engine/catalog.hpp"
-#include "engine/facade_messages.hpp"
-#include "engine/orvane_db.hpp"
-#include "engine/predicate_tables.hpp"
-#include "execution/pipeline_messages.hpp"
+#include "engine/catalog/catalog.hpp"
+#include "engine/facade/facade_messages.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "execution/pipeline/pipeline_messages.hpp"
 #include "parser/parser_messages.hpp"
-#include "planner/planner_messages.hpp"
+#include "planner/stratification/stratification_messages.hpp"
 #include "raised_error.hpp"
 #include "scratch_directory.hpp"
 
@@ -23,7 +23,7 @@ namespace {
 std::unique_ptr<OrvaneDB> makeEngine() { return std::make_unique<OrvaneDB>(std::make_unique<Schema>("facade")); }
 
 uint64 rowCount(OrvaneDB& db, const char* name, uint32 arity) {
-    Predicate* predicate = db.getSchema()->createPredicate(&db, name, arity);
+    Predicate* predicate = db.getSchema()->createPredicate(&db.context(), name, arity);
     PredicateTables& table = *db.getSchema()->getPredicateTable(predicate);
     table.initializeChunks();
     return table.getCount();
@@ -50,23 +50,23 @@ TEST_F(OrvaneDBArgsTest, EveryFlagReachesItsField) {
     ASSERT_EQ(parseArgs(*db, {"-l", scratch / "run.log", "--print-program", "-i", "a.dl", "b.dl", "-t", "3", "-a",
                               "-r", "-d"}),
               0);
-    EXPECT_EQ(db->logFile, scratch / "run.log");
-    EXPECT_TRUE(db->ClientContext::printProgram);
-    EXPECT_EQ(db->inputFiles, (std::vector<std::string>{"a.dl", "b.dl"}));
-    EXPECT_EQ(db->threads, 3u);
-    EXPECT_TRUE(db->printAll);
-    EXPECT_TRUE(db->printProfiling);
-    EXPECT_TRUE(db->distinct);
-    EXPECT_FALSE(db->printLog);
+    EXPECT_EQ(db->context().options().logFile, scratch / "run.log");
+    EXPECT_TRUE(db->context().options().printProgram);
+    EXPECT_EQ(db->context().options().inputFiles, (std::vector<std::string>{"a.dl", "b.dl"}));
+    EXPECT_EQ(db->context().options().threads, 3u);
+    EXPECT_TRUE(db->context().options().printAll);
+    EXPECT_TRUE(db->context().options().printProfiling);
+    EXPECT_TRUE(db->context().options().distinct);
+    EXPECT_FALSE(db->context().options().printLog);
     EXPECT_FALSE(db->helpRequested());
 
     // A second call resets the log file and the thread count and keeps what is not given.
     ASSERT_EQ(parseArgs(*db, {"--log-file", scratch / "second.log"}), 0);
-    EXPECT_EQ(db->threads, std::max<uint64>(std::thread::hardware_concurrency(), 1));
-    EXPECT_TRUE(db->printAll);
-    EXPECT_EQ(db->inputFiles.size(), 2u);
+    EXPECT_EQ(db->context().options().threads, std::max<uint64>(std::thread::hardware_concurrency(), 1));
+    EXPECT_TRUE(db->context().options().printAll);
+    EXPECT_EQ(db->context().options().inputFiles.size(), 2u);
     ASSERT_EQ(parseArgs(*db, {"-i", scratch / "c.dl"}), 0);
-    EXPECT_EQ(db->logFile, "ovdb.log");
+    EXPECT_EQ(db->context().options().logFile, "ovdb.log");
 }
 
 TEST_F(OrvaneDBArgsTest, HelpIsPrintedAndReturnsZero) {
@@ -115,7 +115,7 @@ TEST(OrvaneDBTest, ExplainListsTheRulesAndEvaluatesNothing) {
 
 TEST(OrvaneDBTest, PrintProgramPrintsTheRulesInsteadOfEvaluating) {
     auto db = makeEngine();
-    db->ClientContext::printProgram = true;
+    db->context().options().printProgram = true;
     testing::internal::CaptureStdout();
     db->runFromInputString("e(1,2). p(X,Y) :- e(X,Y). p(X,Z) :- p(X,Y), e(Y,Z).");
     EXPECT_EQ(testing::internal::GetCapturedStdout(), "p(X,Y) :- e(X,Y).\np(X,Z) :- p(X,Y),e(Y,Z).\n");
@@ -124,7 +124,7 @@ TEST(OrvaneDBTest, PrintProgramPrintsTheRulesInsteadOfEvaluating) {
 
 TEST(OrvaneDBTest, RecursiveResultsStayInTheSchema) {
     auto db = makeEngine();
-    db->threads = 4;
+    db->context().options().threads = 4;
     db->runFromInputString("e(1,2). e(2,3). e(3,1). e(3,4). p(X,Y) :- e(X,Y). p(X,Z) :- p(X,Y), p(Y,Z).");
     // Nodes 1, 2 and 3 reach 1, 2, 3 and 4.
     EXPECT_EQ(rowCount(*db, "p", 2), 12u);
@@ -144,7 +144,7 @@ TEST(OrvaneDBTest, RefusedProgramsRaiseBeforeAnyRuleRuns) {
         {"e(1). p(X) :- e(X). :- p(X).", planner_messages::CONSTRAINTS},
         {"e(1). p(X) :- e(X). a(X) | b(X) :- p(X).", parser_messages::ABORT_UNSAFE_RULE},
         {"e(1). p(X) :- e(X). a(X) :- p(X), not b(X). b(X) :- p(X), not a(X).", planner_messages::UNSTRATIFIED},
-        {"%@sql SELECT a FROM e", facade_messages::SQL_NOT_IMPLEMENTED},
+        {"%@sql SELECT a FROM e", facade_messages::ABORT_INCORRECT_SQL},
     };
     for (const Case& c : cases) {
         auto db = makeEngine();
@@ -159,7 +159,7 @@ TEST(OrvaneDBTest, RefusedProgramsRaiseBeforeAnyRuleRuns) {
 
 TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
     auto db = makeEngine();
-    db->threads = 4;
+    db->context().options().threads = 4;
     // Comparing a string column with a number fails inside a filter on a worker thread, here
     // in the recursive rule of the stratum.
     testing::internal::CaptureStderr();
@@ -169,7 +169,7 @@ TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
     testing::internal::GetCapturedStderr();
     EXPECT_EQ(error.code, NotImplementedException::CODE);
     EXPECT_EQ(error.message, "Unimplemented type for select operation!");
-    Predicate* r = db->getSchema()->createPredicate(db.get(), "r", 1);
+    Predicate* r = db->getSchema()->createPredicate(&db->context(), "r", 1);
     EXPECT_FALSE(db->getSchema()->getPredicateTable(r)->isRecursive());
     EXPECT_EQ(rowCount(*db, "r", 1), 1u);
 
@@ -179,7 +179,7 @@ TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
 
 TEST(OrvaneDBTest, ACancelledRunStopsEmptiesItsHeadsAndLeavesTheEngineUsable) {
     auto db = makeEngine();
-    db->threads = 4;
+    db->context().options().threads = 4;
     db->runFromInputString("m(1). m(2).");
     // The counting rule never reaches a fixpoint: only the cancellation ends it.
     std::thread canceller([&] {
@@ -211,8 +211,8 @@ TEST(OrvaneDBTest, AnEngineWithoutItsOwnSchemaDropsTheCatalog) {
         EXPECT_EQ(rowCount(db, "p", 1), 1u);
     }
     ClientContext context;
-    Predicate* p = context.schema->createPredicate(&context, "p", 1);
-    EXPECT_EQ(context.schema->getPredicateTable(p)->getCount(), 0u);
+    Predicate* p = context.schema()->createPredicate(&context, "p", 1);
+    EXPECT_EQ(context.schema()->getPredicateTable(p)->getCount(), 0u);
     Catalog::dropCatalog();
 }
 

@@ -3,11 +3,11 @@
 #include <functional>
 #include <vector>
 
-#include "engine/predicate_tables.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "engine_test_support.hpp"
-#include "execution/partitioned_agg_ht.hpp"
-#include "execution/row_layout_join_hash_table.hpp"
-#include "execution/sort_merge_join_index.hpp"
+#include "execution/hash_tables/partitioned_agg_ht.hpp"
+#include "execution/hash_tables/row_layout_join_hash_table.hpp"
+#include "execution/hash_tables/sort_merge_join_index.hpp"
 
 namespace orvane {
 namespace {

@@ -6,9 +6,9 @@
 #include <thread>
 #include <vector>
 
-#include "engine/predicate_tables.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "engine_test_support.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
 
 namespace orvane {
 namespace {

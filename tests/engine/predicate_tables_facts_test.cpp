@@ -8,7 +8,7 @@
 #include <vector>
 
 #include "core/logger.hpp"
-#include "engine/predicate_tables.hpp"
+#include "engine/catalog/predicate_tables.hpp"
 #include "engine_test_support.hpp"
 #include "raised_error.hpp"
 #include "scratch_directory.hpp"

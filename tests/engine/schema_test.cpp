@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "engine/catalog.hpp"
-#include "engine/client_context.hpp"
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
+#include "engine/catalog/catalog.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
 #include "engine_test_support.hpp"
 #include "raised_error.hpp"
 

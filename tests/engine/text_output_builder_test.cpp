@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "engine/text_output_builder.hpp"
+#include "engine/facade/text_output_builder.hpp"
 #include "parser/predicate.hpp"
 #include "raised_error.hpp"
 

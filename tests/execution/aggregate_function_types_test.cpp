@@ -5,9 +5,9 @@
 #include <vector>
 
 #include "core/exception.hpp"
-#include "execution/aggregate_function.hpp"
-#include "execution/aggregate_registration.hpp"
-#include "functions/function_register.hpp"
+#include "execution/functions/aggregate_function.hpp"
+#include "execution/aggregates/aggregate_registration.hpp"
+#include "execution/functions/function_register.hpp"
 
 using namespace orvane;
 

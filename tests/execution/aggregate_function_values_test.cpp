@@ -7,10 +7,10 @@
 #include <string>
 #include <vector>
 
-#include "execution/aggregate_function.hpp"
-#include "execution/aggregate_prl_hash_table.hpp"
-#include "execution/aggregate_registration.hpp"
-#include "functions/function_register.hpp"
+#include "execution/functions/aggregate_function.hpp"
+#include "execution/hash_tables/aggregate_prl_hash_table.hpp"
+#include "execution/aggregates/aggregate_registration.hpp"
+#include "execution/functions/function_register.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;

@@ -5,11 +5,11 @@
 #include <thread>
 
 #include "core/exception.hpp"
-#include "engine/client_context.hpp"
-#include "execution/aggregate_prl_hash_table.hpp"
-#include "execution/partitioned_agg_ht.hpp"
-#include "execution/row_table_messages.hpp"
-#include "execution/row_table_types.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "execution/hash_tables/aggregate_prl_hash_table.hpp"
+#include "execution/hash_tables/partitioned_agg_ht.hpp"
+#include "execution/hash_tables/row_table_messages.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;
@@ -428,7 +428,7 @@ TEST_F(PartitionedAggHTTest, ConcurrentMergesMatchAMapModel) {
     for (const InputRow& row : input) {
         model[row.group].add(row.value);
     }
-    PartitionedAggHT table(context, {0, 1}, {2, 2}, aggregates, 4096 * THREADS, 64);
+    PartitionedAggHT table(context.bufferManager(), {0, 1}, {2, 2}, aggregates, 4096 * THREADS, 64);
     std::vector<std::thread> workers;
     for (uint64 t = 0; t < THREADS; t++) {
         workers.emplace_back([&, t] {
@@ -485,7 +485,7 @@ TEST_F(PartitionedAggHTTest, ConcurrentMergesMatchAMapModel) {
 }
 
 TEST_F(PartitionedAggHTTest, DistinctInputRowsAreAggregatedOnce) {
-    PartitionedAggHT table(context, {0}, {1, 1}, aggregates, 0, 64);
+    PartitionedAggHT table(context.bufferManager(), {0}, {1, 1}, aggregates, 0, 64);
     table.setDistinct(true);
     DataChunk chunk;
     chunk.initialize({bigintType(), bigintType()});
@@ -514,7 +514,7 @@ TEST_F(PartitionedAggHTTest, DistinctInputRowsAreAggregatedOnce) {
 }
 
 TEST_F(PartitionedAggHTTest, UngroupedMergesAdoptThenCombine) {
-    PartitionedAggHT table(context, {}, {0, 0}, aggregates, 0, 64);
+    PartitionedAggHT table(context.bufferManager(), {}, {0, 0}, aggregates, 0, 64);
     for (int64 round = 1; round <= 2; round++) {
         auto local = std::make_unique<AggregatePRLHashTable>(buffers.bufferManager, std::vector<LogicalType>{}, 2,
                                                              false, aggregates);
@@ -536,8 +536,8 @@ TEST_F(PartitionedAggHTTest, UngroupedMergesAdoptThenCombine) {
 }
 
 TEST_F(PartitionedAggHTTest, PartitionCountsAreValidated) {
-    EXPECT_THROW(PartitionedAggHT(context, {0}, {1}, {sum.get()}, 0, 0), GenericException);
-    EXPECT_THROW(PartitionedAggHT(context, {0}, {1, 1}, {sum.get()}, 0, 64), GenericException);
+    EXPECT_THROW(PartitionedAggHT(context.bufferManager(), {0}, {1}, {sum.get()}, 0, 0), GenericException);
+    EXPECT_THROW(PartitionedAggHT(context.bufferManager(), {0}, {1, 1}, {sum.get()}, 0, 64), GenericException);
 }
 
 } // namespace

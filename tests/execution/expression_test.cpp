@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/vector_operations.hpp"
-#include "execution/expression.hpp"
-#include "execution/expression_messages.hpp"
+#include "execution/operators/expression.hpp"
+#include "execution/operators/expression_messages.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

@@ -6,8 +6,8 @@
 
 #include "core/exception.hpp"
 #include "core/hash.hpp"
-#include "execution/row_layout_join_hash_table.hpp"
-#include "execution/row_table_types.hpp"
+#include "execution/hash_tables/row_layout_join_hash_table.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;

@@ -54,6 +54,13 @@ inline std::string exactNumberText(const Value& value, const LogicalType& type) 
 
 inline bool exactlyEqualValues(const Value& stored, const LogicalType& storedType, const Value& probe,
                                const LogicalType& probeType) {
+    // A DATE beside a TIMESTAMP stands for the instant of its midnight.
+    if (storedType.id() == LogicalTypeId::DATE && probeType.id() == LogicalTypeId::TIMESTAMP) {
+        return __int128(stored.getValueUnsafe<int32>()) * 86400000000 == probe.getValueUnsafe<int64>();
+    }
+    if (storedType.id() == LogicalTypeId::TIMESTAMP && probeType.id() == LogicalTypeId::DATE) {
+        return exactlyEqualValues(probe, probeType, stored, storedType);
+    }
     const std::string left = exactNumberText(stored, storedType);
     return left != "nan" && left == exactNumberText(probe, probeType);
 }

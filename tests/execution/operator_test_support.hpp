@@ -9,10 +9,10 @@
 #include "core/data_chunk.hpp"
 #include "core/exception.hpp"
 #include "core/value.hpp"
-#include "execution/physical_atom.hpp"
-#include "execution/physical_rule.hpp"
-#include "execution/physical_rule_executor.hpp"
-#include "execution/thread_context.hpp"
+#include "execution/pipeline/physical_atom.hpp"
+#include "execution/pipeline/physical_rule.hpp"
+#include "execution/pipeline/physical_rule_executor.hpp"
+#include "execution/pipeline/thread_context.hpp"
 
 namespace orvane::operator_test {
 

@@ -5,9 +5,9 @@
 #include <thread>
 
 #include "core/exception.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
-#include "execution/row_table_messages.hpp"
-#include "execution/row_table_types.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/hash_tables/row_table_messages.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;

@@ -6,7 +6,7 @@
 #include <thread>
 #include <vector>
 
-#include "execution/physical_atom_profiler.hpp"
+#include "execution/pipeline/physical_atom_profiler.hpp"
 #include "pipeline_test_atoms.hpp"
 
 using namespace orvane;

@@ -5,8 +5,8 @@
 #include <vector>
 
 #include "core/exception.hpp"
-#include "execution/pipeline_messages.hpp"
-#include "execution/thread_context.hpp"
+#include "execution/pipeline/pipeline_messages.hpp"
+#include "execution/pipeline/thread_context.hpp"
 #include "pipeline_test_atoms.hpp"
 
 using namespace orvane;

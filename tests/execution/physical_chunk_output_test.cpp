@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/physical_chunk_output.hpp"
+#include "execution/operators/physical_chunk_output.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

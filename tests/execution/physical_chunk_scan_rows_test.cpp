@@ -6,7 +6,7 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/physical_chunk_scan.hpp"
+#include "execution/operators/physical_chunk_scan.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

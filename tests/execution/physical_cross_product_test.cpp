@@ -6,8 +6,8 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
-#include "execution/physical_cross_product.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/operators/physical_cross_product.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "execution/expression_messages.hpp"
-#include "execution/physical_expression.hpp"
+#include "execution/operators/expression_messages.hpp"
+#include "execution/operators/physical_expression.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

@@ -11,12 +11,12 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/aggregate_function.hpp"
-#include "execution/partitioned_agg_ht.hpp"
-#include "execution/physical_chunk_scan.hpp"
-#include "execution/physical_partitioned_aggregate.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "execution/functions/aggregate_function.hpp"
+#include "execution/hash_tables/partitioned_agg_ht.hpp"
+#include "execution/operators/physical_chunk_scan.hpp"
+#include "execution/operators/physical_partitioned_aggregate.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;
@@ -71,7 +71,7 @@ protected:
     PhysicalPartitionedAggregateTest() {
         for (const char* name : {"#sum", "#count", "#min", "#max", "#avg"}) {
             aggregates.push_back(
-                static_cast<AggregateFunction*>(context->functionRegister.getFunction(name, {BIGINT}).get()));
+                static_cast<AggregateFunction*>(context->functions().getFunction(name, {BIGINT}).get()));
         }
     }
 

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/physical_chunk_scan.hpp"
-#include "execution/physical_piecewise_merge_join.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/sort_merge_join_index.hpp"
-#include "execution/task_executor.hpp"
+#include "execution/operators/physical_chunk_scan.hpp"
+#include "execution/operators/physical_piecewise_merge_join.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/hash_tables/sort_merge_join_index.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/physical_chunk_scan.hpp"
-#include "execution/physical_row_layout_hash_join.hpp"
-#include "execution/row_layout_join_hash_table.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "execution/operators/physical_chunk_scan.hpp"
+#include "execution/operators/physical_row_layout_hash_join.hpp"
+#include "execution/hash_tables/row_layout_join_hash_table.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

@@ -5,7 +5,7 @@
 #include <string>
 #include <vector>
 
-#include "execution/physical_rule_executor.hpp"
+#include "execution/pipeline/physical_rule_executor.hpp"
 #include "pipeline_test_atoms.hpp"
 
 using namespace orvane;

@@ -9,13 +9,13 @@
 
 #include "../engine/engine_test_support.hpp"
 #include "core/selection_vector.hpp"
-#include "execution/function_data.hpp"
-#include "execution/physical_chunk_output.hpp"
-#include "execution/physical_pred_function.hpp"
-#include "execution/pred_function.hpp"
-#include "execution/pred_function_messages.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "execution/functions/function_data.hpp"
+#include "execution/operators/physical_chunk_output.hpp"
+#include "execution/operators/physical_pred_function.hpp"
+#include "execution/functions/pred_function.hpp"
+#include "execution/functions/pred_function_messages.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

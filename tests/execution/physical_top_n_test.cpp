@@ -8,11 +8,11 @@
 #include <vector>
 
 #include "../engine/engine_test_support.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
-#include "execution/physical_chunk_scan.hpp"
-#include "execution/physical_top_n.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/operators/physical_chunk_scan.hpp"
+#include "execution/operators/physical_top_n.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "operator_test_support.hpp"
 
 using namespace orvane;

@@ -11,9 +11,9 @@
 
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
-#include "execution/physical_atom.hpp"
-#include "execution/physical_rule.hpp"
-#include "execution/thread_context.hpp"
+#include "execution/pipeline/physical_atom.hpp"
+#include "execution/pipeline/physical_rule.hpp"
+#include "execution/pipeline/thread_context.hpp"
 
 namespace orvane::pipeline_test {
 

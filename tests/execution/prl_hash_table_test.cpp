@@ -5,9 +5,9 @@
 #include <sstream>
 
 #include "core/exception.hpp"
-#include "execution/prl_hash_table.hpp"
-#include "execution/row_table_messages.hpp"
-#include "execution/row_table_types.hpp"
+#include "execution/hash_tables/prl_hash_table.hpp"
+#include "execution/hash_tables/row_table_messages.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;

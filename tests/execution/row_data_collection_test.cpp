@@ -5,8 +5,8 @@
 #include <set>
 #include <thread>
 
-#include "execution/row_cell.hpp"
-#include "execution/row_data_collection.hpp"
+#include "execution/rows/row_cell.hpp"
+#include "execution/rows/row_data_collection.hpp"
 #include "row_test_support.hpp"
 
 using namespace orvane;

@@ -5,7 +5,7 @@
 #include <map>
 #include <random>
 
-#include "execution/row_messages.hpp"
+#include "execution/rows/row_messages.hpp"
 #include "key_match_support.hpp"
 
 using namespace orvane;
@@ -143,6 +143,12 @@ TEST_F(RowEqualTest, CrossTypeKeysCompareExactly) {
         {"boolean true, integer 2", plain(BOOLEAN), uint8(1), plain(INTEGER), int32(2), false},
         {"date, integer day", LogicalType::createDate(), int32(19000), plain(INTEGER), int32(19000), true},
         {"date, date", LogicalType::createDate(), int32(19000), LogicalType::createDate(), int32(19001), false},
+        {"date, timestamp of its midnight", LogicalType::createDate(), int32(-1), LogicalType::createTimestamp(),
+         int64(-86400000000), true},
+        {"date, timestamp of its day number", LogicalType::createDate(), int32(5), LogicalType::createTimestamp(),
+         int64(5), false},
+        {"timestamp, date of that midnight", LogicalType::createTimestamp(), int64(86400000000),
+         LogicalType::createDate(), int32(1), true},
         {"hash, ubigint", plain(HASH), maxUnsigned, plain(UBIGINT), maxUnsigned, true},
         {"decimal 1.50, decimal 0.150", decimal92, int32(150), decimal93, int32(150), false},
         {"decimal 1.50, decimal 1.500", decimal92, int32(150), decimal93, int32(1500), true},

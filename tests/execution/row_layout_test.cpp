@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
-#include "execution/aggregate_function.hpp"
-#include "execution/row_layout.hpp"
+#include "execution/functions/aggregate_function.hpp"
+#include "execution/rows/row_layout.hpp"
 #include "row_test_support.hpp"
 
 using namespace orvane;

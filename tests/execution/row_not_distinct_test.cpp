@@ -3,7 +3,7 @@
 #include <cmath>
 #include <limits>
 
-#include "execution/row_messages.hpp"
+#include "execution/rows/row_messages.hpp"
 #include "key_match_support.hpp"
 
 using namespace orvane;

@@ -2,8 +2,8 @@
 
 #include <random>
 
-#include "execution/row_cell.hpp"
-#include "execution/row_messages.hpp"
+#include "execution/rows/row_cell.hpp"
+#include "execution/rows/row_messages.hpp"
 #include "row_test_support.hpp"
 
 using namespace orvane;

@@ -11,12 +11,12 @@
 #include "core/data_chunk.hpp"
 #include "core/exception.hpp"
 #include "core/vector_kinds.hpp"
-#include "engine/buffer_manager.hpp"
-#include "engine/in_memory_block_manager.hpp"
-#include "engine/local_file_system.hpp"
-#include "execution/row_data_collection.hpp"
-#include "execution/row_layout.hpp"
-#include "execution/row_operations.hpp"
+#include "engine/storage/buffer_manager.hpp"
+#include "engine/storage/in_memory_block_manager.hpp"
+#include "engine/storage/local_file_system.hpp"
+#include "execution/rows/row_data_collection.hpp"
+#include "execution/rows/row_layout.hpp"
+#include "execution/rows/row_operations.hpp"
 
 namespace orvane {
 

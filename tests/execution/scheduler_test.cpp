@@ -11,9 +11,9 @@
 #include <vector>
 
 #include "core/exception.hpp"
-#include "execution/pipeline_messages.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "execution/pipeline/pipeline_messages.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "pipeline_test_atoms.hpp"
 
 using namespace orvane;

@@ -5,7 +5,7 @@
 
 #include "core/exception.hpp"
 #include "core/sort_key.hpp"
-#include "execution/sort_merge_join_index.hpp"
+#include "execution/hash_tables/sort_merge_join_index.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;

@@ -13,10 +13,10 @@
 #include "core/data_chunk.hpp"
 #include "core/orva_string.hpp"
 #include "core/vector.hpp"
-#include "engine/buffer_manager.hpp"
-#include "engine/in_memory_block_manager.hpp"
-#include "engine/local_file_system.hpp"
-#include "execution/aggregate_function.hpp"
+#include "engine/storage/buffer_manager.hpp"
+#include "engine/storage/in_memory_block_manager.hpp"
+#include "engine/storage/local_file_system.hpp"
+#include "execution/functions/aggregate_function.hpp"
 
 namespace orvane::testing {
 

@@ -3,7 +3,7 @@
 #include <algorithm>
 
 #include "core/vector.hpp"
-#include "execution/top_n_heap.hpp"
+#include "execution/hash_tables/top_n_heap.hpp"
 #include "table_test_support.hpp"
 
 using namespace orvane;

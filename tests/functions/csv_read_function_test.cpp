@@ -8,11 +8,11 @@
 
 #include "core/exception.hpp"
 #include "csv_test_reading.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/csv_messages.hpp"
 #include "functions/read_csv_function.hpp"
 #include "functions/read_csv_parameters.hpp"
-#include "planner/table_filter_set.hpp"
+#include "planner/filters/table_filter_set.hpp"
 
 namespace orvane {
 namespace {

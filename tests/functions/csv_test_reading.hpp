@@ -6,7 +6,7 @@
 
 #include "../engine/scratch_directory.hpp"
 #include "core/data_chunk.hpp"
-#include "engine/local_file_system.hpp"
+#include "engine/storage/local_file_system.hpp"
 #include "functions/csv_buffered_reader.hpp"
 
 namespace orvane::csv_test {

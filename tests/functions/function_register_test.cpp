@@ -4,8 +4,8 @@
 #include <string>
 #include <vector>
 
-#include "functions/function_generator.hpp"
-#include "functions/function_register.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "execution/functions/function_register.hpp"
 
 namespace orvane {
 namespace {

@@ -6,9 +6,9 @@
 
 #include "core/data_chunk.hpp"
 #include "core/exception.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/gen_id.hpp"
-#include "planner/table_filter_set.hpp"
+#include "planner/filters/table_filter_set.hpp"
 
 namespace orvane {
 namespace {

@@ -6,10 +6,10 @@
 
 #include "core/data_chunk.hpp"
 #include "core/exception.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/function_messages.hpp"
 #include "functions/like_func.hpp"
-#include "planner/table_filter_set.hpp"
+#include "planner/filters/table_filter_set.hpp"
 
 namespace orvane {
 namespace {

@@ -6,10 +6,10 @@
 #include <vector>
 
 #include "core/exception.hpp"
-#include "execution/pred_function.hpp"
-#include "functions/function_generator.hpp"
-#include "functions/function_register.hpp"
-#include "functions/table_function_roles.hpp"
+#include "execution/functions/pred_function.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "execution/functions/function_register.hpp"
+#include "execution/functions/table_function_roles.hpp"
 
 namespace orvane {
 namespace {

@@ -14,12 +14,12 @@
 #include "../engine/scratch_directory.hpp"
 #include "core/data_chunk.hpp"
 #include "core/exception.hpp"
-#include "engine/client_context.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "functions/write_csv_data.hpp"
 #include "functions/write_csv_func.hpp"
 #include "functions/write_csv_messages.hpp"
 #include "functions/write_csv_text.hpp"
-#include "planner/table_filter_set.hpp"
+#include "planner/filters/table_filter_set.hpp"
 
 namespace orvane {
 namespace {

@@ -83,7 +83,9 @@ std::string refusal(const LogicalType& source, const LogicalType& target) {
         return isFloatingId(to) || to == LogicalTypeId::STRING || to == LogicalTypeId::DECIMAL
                    ? ""
                    : UNIMPLEMENTED_CAST_TARGET;
+    // A DATE becomes the TIMESTAMP of its midnight.
     case LogicalTypeId::DATE:
+        return to == LogicalTypeId::STRING || to == LogicalTypeId::TIMESTAMP ? "" : UNIMPLEMENTED_CAST_TARGET;
     case LogicalTypeId::TIMESTAMP: return to == LogicalTypeId::STRING ? "" : UNIMPLEMENTED_CAST_TARGET;
     case LogicalTypeId::STRING:
         return numericTarget || to == LogicalTypeId::BOOLEAN || to == LogicalTypeId::HASH ||
@@ -209,8 +211,15 @@ std::string expectedCell(const LogicalType& source, const Exact& value, const Lo
     case LogicalTypeId::SMALLINT: return expectedInteger<int16>(value);
     case LogicalTypeId::INTEGER:
     case LogicalTypeId::DATE: return expectedInteger<int32>(value);
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::TIMESTAMP: return expectedInteger<int64>(value);
+    case LogicalTypeId::BIGINT: return expectedInteger<int64>(value);
+    case LogicalTypeId::TIMESTAMP: {
+        if (source.id() != LogicalTypeId::DATE) {
+            return expectedInteger<int64>(value);
+        }
+        Exact midnight = value;
+        midnight.integer = value.integer * 86400000000;
+        return expectedInteger<int64>(midnight);
+    }
     case LogicalTypeId::UTINYINT: return expectedInteger<uint8>(value);
     case LogicalTypeId::USMALLINT: return expectedInteger<uint16>(value);
     case LogicalTypeId::UINTEGER: return expectedInteger<uint32>(value);

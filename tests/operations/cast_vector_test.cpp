@@ -186,7 +186,7 @@ TEST(CastVectorTest, RefusedPairsRaiseBeforeTouchingTheResult) {
         const char* message;
     };
     const Case cases[] = {
-        {LogicalTypeId::DATE, LogicalTypeId::TIMESTAMP, UNIMPLEMENTED_CAST_TARGET},
+        {LogicalTypeId::TIMESTAMP, LogicalTypeId::DATE, UNIMPLEMENTED_CAST_TARGET},
         {LogicalTypeId::TIMESTAMP, LogicalTypeId::INTEGER, UNIMPLEMENTED_CAST_TARGET},
         {LogicalTypeId::INTEGER, LogicalTypeId::BOOLEAN, UNIMPLEMENTED_CAST_TARGET},
         {LogicalType::createDecimal(9, 2), LogicalTypeId::INTEGER, UNIMPLEMENTED_CAST_TARGET},

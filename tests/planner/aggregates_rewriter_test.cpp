@@ -4,8 +4,8 @@
 #include <vector>
 
 #include "parser/predicate.hpp"
-#include "planner/aggregates_rewriter.hpp"
-#include "planner/planner_messages.hpp"
+#include "planner/rewriters/aggregates_rewriter.hpp"
+#include "planner/rewriters/rewriter_messages.hpp"
 #include "planner_test_support.hpp"
 
 using namespace orvane;

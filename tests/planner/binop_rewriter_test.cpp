@@ -1,7 +1,7 @@
 #include <gtest/gtest.h>
 
 #include "parser/atom.hpp"
-#include "planner/binop_rewriter.hpp"
+#include "planner/rewriters/binop_rewriter.hpp"
 #include "rewriter_chain.hpp"
 
 using namespace orvane;

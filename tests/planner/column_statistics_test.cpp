@@ -4,11 +4,11 @@
 #include <limits>
 
 #include "core/orva_string.hpp"
-#include "planner/numeric_statistics.hpp"
-#include "planner/planner_messages.hpp"
-#include "planner/segment_statistics.hpp"
-#include "planner/string_statistics.hpp"
-#include "planner/validity_statistics.hpp"
+#include "planner/filters/numeric_statistics.hpp"
+#include "planner/filters/statistics_messages.hpp"
+#include "planner/filters/segment_statistics.hpp"
+#include "planner/filters/string_statistics.hpp"
+#include "planner/filters/validity_statistics.hpp"
 #include "planner_test_support.hpp"
 
 using namespace orvane;

@@ -1,6 +1,6 @@
 #include <gtest/gtest.h>
 
-#include "planner/planner_messages.hpp"
+#include "planner/rewriters/rewriter_messages.hpp"
 #include "rewriter_chain.hpp"
 
 using namespace orvane;

@@ -8,7 +8,7 @@
 #include "core/exception.hpp"
 #include "parser/atom.hpp"
 #include "parser/predicate.hpp"
-#include "planner/planner_messages.hpp"
+#include "planner/rewriters/rewriter_messages.hpp"
 #include "rewriter_chain.hpp"
 
 using namespace orvane;

@@ -5,8 +5,8 @@
 #include <set>
 #include <stdexcept>
 
-#include "planner/graph.hpp"
-#include "planner/planner_messages.hpp"
+#include "planner/stratification/graph.hpp"
+#include "planner/stratification/stratification_messages.hpp"
 
 using namespace orvane;
 

@@ -3,7 +3,7 @@
 #include <string>
 #include <vector>
 
-#include "planner/physical_optimizer.hpp"
+#include "planner/physical/physical_optimizer.hpp"
 #include "planner_engine_support.hpp"
 
 using namespace orvane;

@@ -3,8 +3,8 @@
 #include <string>
 #include <vector>
 
-#include "engine/orvane_db.hpp"
-#include "planner/aggregates_rewriter.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "planner/rewriters/aggregates_rewriter.hpp"
 #include "planner_engine_support.hpp"
 
 using namespace orvane;
@@ -117,11 +117,11 @@ TEST(PlannerAggregateTest, PlansFillAndReadTheAggregateTable) {
 // behind, even when its own aggregate input is empty and its input rule never runs.
 TEST(PlannerAggregateTest, LaterEvaluationsStartWithoutOldGroups) {
     OrvaneDB db(std::make_unique<Schema>("aggregates"));
-    db.threads = 2;
+    db.context().options().threads = 2;
     db.runFromInputString("p(1). p(2). c(C) :- C = #count{X : p(X)}.");
     db.runFromInputString("r(X) :- p(X), X > 5. d(C) :- C = #count{X : r(X)}.");
     auto count = [&db](const char* name) {
-        PredicateTables& table = *db.getSchema()->getPredicateTable(db.getSchema()->createPredicate(&db, name, 1));
+        PredicateTables& table = *db.getSchema()->getPredicateTable(db.getSchema()->createPredicate(&db.context(), name, 1));
         table.initializeChunks();
         return table.getCount();
     };

@@ -8,19 +8,20 @@
 #include <gtest/gtest.h>
 
 #include "core/data_chunk.hpp"
-#include "engine/client_context.hpp"
-#include "engine/engine_parser_context.hpp"
-#include "engine/predicate_tables.hpp"
-#include "engine/schema.hpp"
-#include "execution/partitioned_prl_hash_table.hpp"
-#include "execution/physical_atom.hpp"
-#include "execution/physical_rule.hpp"
-#include "execution/scheduler.hpp"
-#include "execution/task_executor.hpp"
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/engine_parser_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "engine/catalog/schema.hpp"
+#include "engine/facade/builtin_functions.hpp"
+#include "execution/hash_tables/partitioned_prl_hash_table.hpp"
+#include "execution/pipeline/physical_atom.hpp"
+#include "execution/pipeline/physical_rule.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "execution/pipeline/task_executor.hpp"
 #include "parser/parser_director.hpp"
 #include "parser/parser_input_builder.hpp"
 #include "parser/rule.hpp"
-#include "planner/planner.hpp"
+#include "planner/physical/planner.hpp"
 
 namespace orvane::testing {
 
@@ -33,6 +34,7 @@ public:
     explicit PlannerEngine(uint64 threads = 3)
         : context(std::make_unique<Schema>("default")), parser(context), scheduler(&context),
           executor(scheduler.getQueue(), threads) {
+        registerBuiltinFunctions(context.functions());
         executor.startThreads();
     }
     ~PlannerEngine() { executor.stopThreadsAndJoin(); }
@@ -46,7 +48,7 @@ public:
     }
 
     PredicateTables& tables(const char* name, uint32 arity) {
-        return *context.schema->getPredicateTable(context.schema->createPredicate(&context, name, arity));
+        return *context.schema()->getPredicateTable(context.schema()->createPredicate(&context, name, arity));
     }
 
     PhysicalRules plan(std::vector<Rule>& rules, bool recursive = false) {
@@ -68,7 +70,7 @@ public:
     uint64 runRecursive(std::vector<Rule>& exitRules, const std::vector<Rule>& recursiveRules) {
         std::vector<PredicateTables*> heads;
         for (const Rule& rule : recursiveRules) {
-            PredicateTables& head = *context.schema->getPredicateTable(rule.getHead()[0].getPredicate());
+            PredicateTables& head = *context.schema()->getPredicateTable(rule.getHead()[0].getPredicate());
             head.getPredicate()->setDistinct();
             head.setRecursive(true);
             heads.push_back(&head);

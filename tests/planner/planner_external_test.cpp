@@ -4,10 +4,10 @@
 #include <string>
 #include <vector>
 
-#include "execution/pred_function.hpp"
-#include "functions/function_generator.hpp"
-#include "planner/constant_filter.hpp"
-#include "planner/physical_optimizer.hpp"
+#include "execution/functions/pred_function.hpp"
+#include "execution/functions/function_generator.hpp"
+#include "planner/filters/constant_filter.hpp"
+#include "planner/physical/physical_optimizer.hpp"
 #include "planner_engine_support.hpp"
 
 using namespace orvane;
@@ -70,7 +70,7 @@ public:
 
 void registerNumbers(PlannerEngine& engine) {
     std::unique_ptr<FunctionGenerator> generator = std::make_unique<NumbersGenerator>();
-    engine.context.functionRegister.registerFunctionGen(generator);
+    engine.context.functions().registerFunctionGen(generator);
 }
 
 // A source function feeds the pipeline; the constant comparisons on its outputs reach its bind.

@@ -7,7 +7,7 @@
 #include <vector>
 
 #include "core/exception.hpp"
-#include "planner/optimizer_messages.hpp"
+#include "planner/physical/optimizer_messages.hpp"
 #include "planner_engine_support.hpp"
 
 using namespace orvane;

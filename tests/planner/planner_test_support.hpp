@@ -15,7 +15,7 @@
 #include "parser/parser_input_builder.hpp"
 #include "parser/predicate.hpp"
 #include "parser/rule.hpp"
-#include "planner/rewriter_context.hpp"
+#include "planner/rewriters/rewriter_context.hpp"
 
 namespace orvane::testing {
 

@@ -4,11 +4,11 @@
 #include <string>
 #include <vector>
 
-#include "planner/arith_rewriter.hpp"
-#include "planner/binop_rewriter.hpp"
-#include "planner/ext_atom_rewriter.hpp"
-#include "planner/filter_push_down_rewriter.hpp"
-#include "planner/variables_rewriter.hpp"
+#include "planner/rewriters/arith_rewriter.hpp"
+#include "planner/rewriters/binop_rewriter.hpp"
+#include "planner/rewriters/ext_atom_rewriter.hpp"
+#include "planner/rewriters/filter_push_down_rewriter.hpp"
+#include "planner/rewriters/variables_rewriter.hpp"
 #include "planner_test_support.hpp"
 
 namespace orvane::testing {

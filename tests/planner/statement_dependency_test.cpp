@@ -4,8 +4,8 @@
 #include <random>
 
 #include "parser/predicate.hpp"
-#include "planner/planner_messages.hpp"
-#include "planner/statement_dependency.hpp"
+#include "planner/stratification/stratification_messages.hpp"
+#include "planner/stratification/statement_dependency.hpp"
 #include "planner_test_support.hpp"
 
 using namespace orvane;

@@ -5,12 +5,12 @@
 
 #include "core/date.hpp"
 #include "core/vector.hpp"
-#include "planner/conjunction_filter.hpp"
-#include "planner/constant_filter.hpp"
-#include "planner/numeric_statistics.hpp"
-#include "planner/string_statistics.hpp"
-#include "planner/table_filter_set.hpp"
-#include "planner/validity_statistics.hpp"
+#include "planner/filters/conjunction_filter.hpp"
+#include "planner/filters/constant_filter.hpp"
+#include "planner/filters/numeric_statistics.hpp"
+#include "planner/filters/string_statistics.hpp"
+#include "planner/filters/table_filter_set.hpp"
+#include "planner/filters/validity_statistics.hpp"
 #include "planner_test_support.hpp"
 
 using namespace orvane;

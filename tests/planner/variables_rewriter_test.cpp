@@ -3,8 +3,8 @@
 #include "core/exception.hpp"
 #include "parser/atom.hpp"
 #include "parser/predicate.hpp"
-#include "planner/planner_messages.hpp"
-#include "planner/variables_rewriter.hpp"
+#include "planner/rewriters/rewriter_messages.hpp"
+#include "planner/rewriters/variables_rewriter.hpp"
 #include "rewriter_chain.hpp"
 
 using namespace orvane;

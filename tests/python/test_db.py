@@ -136,7 +136,7 @@ def test_engine_errors_reach_python_without_prefix(capfd):
 def test_sql_raises_the_engine_error():
     d = db()
     for call in (lambda: d.sql("SELECT a FROM t"), lambda: d.sql("SELECT a FROM t", "r", False)):
-        with pytest.raises(RuntimeError, match="^SQL programs cannot be evaluated yet$"):
+        with pytest.raises(RuntimeError, match="^aborting due to incorrect sql.\nPredicate 't' not found in schema.$"):
             call()
 
 

@@ -108,8 +108,8 @@ def test_handle_after_overwriting_sql_raises():
     d = db()
     d.run("query(1). r(1). r(1,2).")
     query, r = d.get_table("query"), d.get_table("r", 1)
-    # SQL is not evaluable yet, but the overwrite happens before the query runs.
-    with pytest.raises(RuntimeError, match="^SQL programs cannot be evaluated yet$"):
+    # The query is refused, but the overwrite happens before it is translated.
+    with pytest.raises(RuntimeError, match="^aborting due to incorrect sql.\nPredicate 't' not found in schema.$"):
         d.sql("SELECT a FROM t")
     with pytest.raises(RuntimeError, match="^Predicate not found: query/1$"):
         query.tuples()

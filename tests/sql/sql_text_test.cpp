@@ -165,7 +165,9 @@ TEST_F(SqlStatementTextTest, LimitAndExport) {
         const char* text;
     };
     const std::string body = "SELECT #sum( t.x ) AS total, y\nFROM edge/2 AS t\n\nGROUP BY y\nORDER BY y DESC\n";
-    for (const auto& c : {Case{0, "", ""}, Case{10, "", "\n LIMIT 10\n"}}) {
+    statement.clearLimit();
+    EXPECT_EQ(statement.toString(), body);
+    for (const auto& c : {Case{0, "", "\n LIMIT 0\n"}, Case{10, "", "\n LIMIT 10\n"}}) {
         statement.setLimit(c.limit);
         EXPECT_EQ(statement.toString(), body + c.text);
     }
@@ -173,7 +175,7 @@ TEST_F(SqlStatementTextTest, LimitAndExport) {
     statement.setExportNamedParameters({{"delim", Value("|")}});
     EXPECT_EQ(statement.toString(), "COPY ( " + body + "\n LIMIT 10\n ) " + " TO 'out.csv' (delim=|)");
     statement.setExportNamedParameters({});
-    statement.setLimit(0);
+    statement.clearLimit();
     EXPECT_EQ(statement.toString(), "COPY ( " + body + " )  TO 'out.csv' ()");
 }
 

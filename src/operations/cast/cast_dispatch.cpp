@@ -53,7 +53,11 @@ bool castBySource(Vector& source, Vector& result, uint64 count, CastParameters& 
         default: ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_TARGET);
         }
     case LogicalTypeId::STRING: return stringCastSwitch(source, result, count, parameters);
-    case LogicalTypeId::DATE: return castToTextOnly(source, result, count, parameters, castDateToString);
+    case LogicalTypeId::DATE:
+        if (result.getType().id() == LogicalTypeId::TIMESTAMP) {
+            return castDateToTimestamp(source, result, count, parameters);
+        }
+        return castToTextOnly(source, result, count, parameters, castDateToString);
     case LogicalTypeId::TIMESTAMP: return castToTextOnly(source, result, count, parameters, castTimestampToString);
     default: ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_SOURCE);
     }

@@ -155,6 +155,14 @@ struct DateToText {
     std::string describe(int32 date) const { return describeNumber(date); }
 };
 
+// A DATE as the TIMESTAMP of its midnight; days whose midnight lies beyond the TIMESTAMP range fail.
+struct DateToTimestamp {
+    bool operator()(int32 date, int64& out) const {
+        return !__builtin_mul_overflow(static_cast<int64>(date), Timestamp::MICROS_PER_DAY, &out);
+    }
+    std::string describe(int32 date) const { return describeNumber(date); }
+};
+
 struct TimestampToText {
     Vector& result;
 

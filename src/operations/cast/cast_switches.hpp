@@ -29,6 +29,7 @@ bool castFromDecimalBigint(Vector& source, Vector& result, uint64 count, CastPar
 bool stringCastSwitch(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 // DATE and TIMESTAMP convert to text only.
 bool castDateToString(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+bool castDateToTimestamp(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 bool castTimestampToString(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 
 } // namespace orvane

@@ -131,6 +131,12 @@ uint64 selectCrossType(Vector& left, Vector& right, const SelectCall& call) {
     if (leftId == LogicalTypeId::DATE && rightId == LogicalTypeId::STRING) {
         return selectDateText<OP, true>(right, left, call);
     }
+    if (leftId == LogicalTypeId::DATE && rightId == LogicalTypeId::TIMESTAMP) {
+        return selectVectors<int32, int64>(left, right, call, DateTimestampPredicate<OP, true>{});
+    }
+    if (leftId == LogicalTypeId::TIMESTAMP && rightId == LogicalTypeId::DATE) {
+        return selectVectors<int32, int64>(right, left, call, DateTimestampPredicate<OP, false>{});
+    }
     ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
 }
 

@@ -1,6 +1,7 @@
 #pragma once
 
 #include "core/orva_string.hpp"
+#include "core/timestamp.hpp"
 #include "operations/comparison/compare_domain.hpp"
 #include "operations/comparison/comparison_operators.hpp"
 #include "operations/comparison/date_text.hpp"
@@ -57,6 +58,17 @@ struct StringPredicate {
         } else {
             return OP::test(compareStrings(left, right), 0);
         }
+    }
+};
+
+// A DATE (its day number) against a TIMESTAMP (microseconds): the date is the instant of its
+// midnight, computed in 128 bits so that no day number overflows.
+template <class OP, bool DATE_LEFT>
+struct DateTimestampPredicate {
+    bool operator()(int32 date, int64 timestamp) const {
+        const __int128 midnight = static_cast<__int128>(date) * Timestamp::MICROS_PER_DAY;
+        return DATE_LEFT ? OP::test(midnight, static_cast<__int128>(timestamp))
+                         : OP::test(static_cast<__int128>(timestamp), midnight);
     }
 };
 

@@ -22,7 +22,7 @@ std::string SQLStatement::toString() const {
     text += where_.toString() + "\n";
     text += groupby_.toString() + "\n";
     text += orderby_.toString(select_) + "\n";
-    if (limit_ != 0) {
+    if (hasLimit_) {
         text += "\n LIMIT " + std::to_string(limit_) + "\n";
     }
     if (exportPath_.empty()) {

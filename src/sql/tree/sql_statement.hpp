@@ -44,10 +44,17 @@ public:
     void setExportNamedParameters(std::unordered_map<std::string, Value>&& parameters) {
         exportNamedParameters_ = std::move(parameters);
     }
-    // 0 means no LIMIT.
-    uint64& getLimit() { return limit_; }
+    // The LIMIT, meaningful when hasLimit(): LIMIT 0 asks for no rows.
     uint64 getLimit() const { return limit_; }
-    void setLimit(uint64 limit) { limit_ = limit; }
+    bool hasLimit() const { return hasLimit_; }
+    void setLimit(uint64 limit) {
+        limit_ = limit;
+        hasLimit_ = true;
+    }
+    void clearLimit() {
+        limit_ = 0;
+        hasLimit_ = false;
+    }
 
     bool containsAggregations() const { return select_.containsAggregations(); }
     uint64 getNumAggregations() const { return select_.getNumAggregations(); }
@@ -70,6 +77,7 @@ private:
     std::string exportPath_;
     std::unordered_map<std::string, Value> exportNamedParameters_;
     uint64 limit_ = 0;
+    bool hasLimit_ = false;
 };
 
 } // namespace orvane::sql

@@ -179,7 +179,14 @@ ReferenceOrder referenceOrder(const Value& left, const LogicalType& leftType, co
         const int comparison = left.getValueUnsafe<std::string>().compare(right.getValueUnsafe<std::string>());
         return orderOf(comparison);
     }
-    return compareNumbers(exactNumber(left, leftType), exactNumber(right, rightType));
+    // A DATE beside a TIMESTAMP stands for the instant of its midnight, in microseconds.
+    auto instant = [](const Value& cell, const LogicalType& type, const LogicalType& other) {
+        if (type.id() == LogicalTypeId::DATE && other.id() == LogicalTypeId::TIMESTAMP) {
+            return fromInteger(static_cast<__int128>(cell.getValueUnsafe<int32>()) * 86400000000, 0);
+        }
+        return exactNumber(cell, type);
+    };
+    return compareNumbers(instant(left, leftType, rightType), instant(right, rightType, leftType));
 }
 
 bool referenceHolds(Binop op, ReferenceOrder order) {
@@ -214,7 +221,9 @@ bool referenceAccepts(const LogicalType& left, const LogicalType& right) {
         return true;
     }
     return (l == LogicalTypeId::STRING && r == LogicalTypeId::DATE) ||
-           (l == LogicalTypeId::DATE && r == LogicalTypeId::STRING);
+           (l == LogicalTypeId::DATE && r == LogicalTypeId::STRING) ||
+           (l == LogicalTypeId::DATE && r == LogicalTypeId::TIMESTAMP) ||
+           (l == LogicalTypeId::TIMESTAMP && r == LogicalTypeId::DATE);
 }
 
 } // namespace orvane::comparison_test

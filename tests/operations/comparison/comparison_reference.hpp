@@ -20,7 +20,7 @@ bool referenceHolds(Binop op, ReferenceOrder order);
 
 // The type pairs the comparisons accept: one storage type (a DECIMAL of another scale only
 // beside a number), numbers with numbers and DECIMALs, a DECIMAL left with a text, a text
-// with a DATE either way.
+// with a DATE either way, a DATE with a TIMESTAMP either way.
 bool referenceAccepts(const LogicalType& left, const LogicalType& right);
 
 } // namespace orvane::comparison_test

@@ -1,0 +1,135 @@
+#include <string>
+#include <unordered_set>
+
+#include "engine/facade/program_evaluation.hpp"
+
+#include "engine/catalog/client_context.hpp"
+#include "engine/catalog/engine_parser_context.hpp"
+#include "engine/catalog/predicate_tables.hpp"
+#include "execution/pipeline/physical_rule.hpp"
+#include "execution/pipeline/scheduler.hpp"
+#include "parser/predicate.hpp"
+#include "planner/rewriters/aggregates_rewriter.hpp"
+#include "planner/rewriters/metadata_agg_rewriter.hpp"
+#include "planner/physical/planner.hpp"
+#include "planner/stratification/statement_dependency.hpp"
+
+namespace orvane {
+
+namespace {
+
+// The tables of the distinct heads of the rules, in the order in which they first appear.
+std::vector<PredicateTables*> headTables(Schema& schema, std::vector<Rule>& rules) {
+    std::vector<PredicateTables*> tables;
+    std::unordered_set<Predicate*> seen;
+    for (Rule& rule : rules) {
+        Predicate* head = rule.getHead()[0].getPredicate();
+        if (seen.insert(head).second) {
+            tables.push_back(schema.getPredicateTable(head).get());
+        }
+    }
+    return tables;
+}
+
+} // namespace
+
+ProgramEvaluation::ProgramEvaluation(ClientContext& context, Scheduler& scheduler, std::string& profilingText)
+    : context(context), scheduler(scheduler), profilingText(profilingText) {}
+
+void ProgramEvaluation::processProgram(std::vector<Rule>& rules) {
+    // Aggregates read input predicates filled by rules of their own, which the ordering puts
+    // in an earlier stratum. Their names must differ from those of earlier evaluations.
+    uint64 inputPredicates = 0;
+    for (Predicate* predicate : context.schema()->getPredicates()) {
+        const std::string name = predicate->getName();
+        inputPredicates += name.rfind(Predicate::INTERNAL_PREDICATE_AGG_PREFIX, 0) == 0 ? 1 : 0;
+    }
+    // Aggregates that the Parquet footers answer become facts before the others are rewritten.
+    MetadataAggRewriter(context).rewrite(rules);
+    EngineParserContext catalog(context);
+    AggregatesRewriter aggregates(catalog, inputPredicates);
+    aggregates.rewrite(rules);
+    // Ordering refuses every program it cannot evaluate before the first bucket runs.
+    StatementDependency dependency(std::move(rules));
+    std::vector<RulesBucket> buckets = dependency.orderRules();
+    for (RulesBucket& bucket : buckets) {
+        processBucketRules(bucket);
+    }
+}
+
+void ProgramEvaluation::processBucketRules(RulesBucket& bucket) {
+    // Every head of a recursive rule has set semantics before anything of the bucket runs:
+    // the semi-naive deltas are the rows new to its distinct table.
+    for (PredicateTables* table : headTables(*context.schema(), bucket.recursiveRules)) {
+        table->setRecursive(true);
+        table->getPredicate()->setDistinct();
+    }
+    try {
+        processExit(bucket);
+        processRecursive(bucket);
+    } catch (...) {
+        // A head left recursive would show later evaluations only its last delta.
+        endRecursion(bucket);
+        scheduler.clearThreadContexts();
+        throw;
+    }
+    scheduler.clearThreadContexts();
+}
+
+void ProgramEvaluation::processExit(RulesBucket& bucket) {
+    Planner planner(&context, false);
+    std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(bucket.exitRules);
+    scheduler.scheduleRules(physicalRules);
+    if (context.options().printProfiling) {
+        appendProfiles("Rule: ", physicalRules);
+    }
+}
+
+void ProgramEvaluation::processRecursive(RulesBucket& bucket) {
+    std::vector<Rule>& recursiveRules = bucket.recursiveRules;
+    if (recursiveRules.empty()) {
+        return;
+    }
+    const std::vector<PredicateTables*> heads = headTables(*context.schema(), recursiveRules);
+    for (uint64 iteration = 0;; iteration++) {
+        // Planning rewrites its rules in place: each iteration plans fresh clones.
+        std::vector<Rule> clones;
+        clones.reserve(recursiveRules.size());
+        for (const Rule& rule : recursiveRules) {
+            clones.push_back(rule.clone());
+        }
+        Planner planner(&context, true);
+        std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(clones);
+        scheduler.scheduleRules(physicalRules);
+        if (context.options().printProfiling) {
+            appendProfiles("Rule (iter " + std::to_string(iteration) + "): ", physicalRules);
+        }
+        uint64 newRows = 0;
+        for (PredicateTables* head : heads) {
+            head->mergeDelta();
+            newRows += head->getDeltaCount();
+            head->resetDeltaCount();
+        }
+        if (newRows == 0) {
+            break;
+        }
+    }
+    endRecursion(bucket);
+}
+
+void ProgramEvaluation::endRecursion(RulesBucket& bucket) {
+    for (PredicateTables* table : headTables(*context.schema(), bucket.recursiveRules)) {
+        table->setRecursive(false);
+        table->releaseDeltas();
+    }
+}
+
+void ProgramEvaluation::appendProfiles(const std::string& heading,
+                                       const std::vector<std::shared_ptr<PhysicalRule>>& rules) {
+    const PhysicalAtomProfiler& profile = scheduler.getAtomProfiler();
+    for (const auto& rule : rules) {
+        profilingText += heading + rule->toString() + "\n" + profile.toString(rule->getPhysicalAtoms()) + "\n";
+    }
+}
+
+} // namespace orvane

@@ -1,0 +1,370 @@
+#include "execution/hash_tables/partitioned_agg_ht.hpp"
+
+#include <algorithm>
+#include <bit>
+
+#include "core/data_chunk.hpp"
+#include "core/error_handler.hpp"
+#include "core/vector.hpp"
+#include "execution/functions/aggregate_function.hpp"
+#include "execution/hash_tables/row_table_messages.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
+
+namespace orvane {
+
+PartitionedAggHT::PartitionedAggHT(BufferManager& bufferManager, const std::vector<uint64>& groupCols,
+                                   const std::vector<uint64>& payloadCols,
+                                   const std::vector<AggregateFunction*>& aggregates, uint64 estimatedGroups,
+                                   uint64 numPartitions)
+    : bufferManager(bufferManager), numPartitions(validatedPartitionCount(numPartitions)),
+      partitionMutexes(new std::mutex[numPartitions]), partitionShift(uint64(std::countl_zero(numPartitions)) + 1),
+      groupCols(groupCols), payloadCols(payloadCols), aggregates(aggregates), estimatedGroups(estimatedGroups) {
+    if (payloadCols.size() != aggregates.size()) {
+        ErrorHandler::errorGeneric(AGGREGATE_COLUMN_ERROR);
+    }
+    partitionAggHts.resize(numPartitions);
+    partitionDistinctHts.resize(numPartitions);
+}
+
+PartitionedAggHT::~PartitionedAggHT() = default;
+
+void PartitionedAggHT::initialize(DataChunk& chunk) {
+    std::unique_lock<std::shared_mutex> guard(mutex);
+    if (initialized.load(std::memory_order_acquire)) {
+        return;
+    }
+    const std::vector<LogicalType> types = chunk.getTypes();
+    for (uint64 column : groupCols) {
+        if (column >= types.size()) {
+            ErrorHandler::errorGeneric(AGGREGATE_COLUMN_ERROR);
+        }
+    }
+    for (uint64 column : payloadCols) {
+        if (column >= types.size()) {
+            ErrorHandler::errorGeneric(AGGREGATE_COLUMN_ERROR);
+        }
+    }
+    inputTypes = types;
+    for (uint64 column : payloadCols) {
+        payloadTypes.push_back(types[column]);
+        payloadHasString = payloadHasString || types[column].getPhysicalType() == PhysicalType::STRING;
+    }
+    for (uint64 column : groupCols) {
+        groupTypes.push_back(types[column]);
+    }
+    initialized.store(true, std::memory_order_release);
+}
+
+void PartitionedAggHT::ensurePartitionAggHt(uint64 partition) {
+    if (partitionAggHts[partition]) {
+        return;
+    }
+    uint64 capacity = PRLHashTable::DEFAULT_CAPACITY;
+    if (estimatedGroups != 0) {
+        capacity = std::min(PRLHashTable::MAXIMUM_CAPACITY / 2, nextPowerOfTwo(estimatedGroups / numPartitions)) * 2;
+    }
+    if (distinct) {
+        partitionDistinctHts[partition] = std::make_unique<PRLHashTable>(bufferManager, inputTypes, capacity, true);
+    } else if (groupCols.empty()) {
+        capacity = 2;
+    }
+    partitionAggHts[partition] =
+        std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes, capacity, true, aggregates);
+}
+
+void PartitionedAggHT::addChunk(DataChunk& chunk) {
+    const uint64 n = chunk.count;
+    if (n == 0) {
+        return;
+    }
+    if (!isInitialized()) {
+        initialize(chunk);
+    }
+    Vector hashes(hashType(), std::max(n, STANDARD_VECTOR_SIZE));
+    if (groupCols.empty()) {
+        PRLHashTable::hashChunk(chunk, hashes);
+    } else {
+        PRLHashTable::hashChunk(chunk, hashes, groupCols);
+    }
+    const auto* hashValues = reinterpret_cast<const uint64*>(hashes.getData());
+
+    // The rows of partition p, in row order, are entries starts[p] .. starts[p + 1] - 1 of routed.
+    std::vector<uint64> starts(numPartitions + 1, 0);
+    for (uint64 i = 0; i < n; i++) {
+        starts[partitionOf(hashValues[i]) + 1]++;
+    }
+    for (uint64 p = 0; p < numPartitions; p++) {
+        starts[p + 1] += starts[p];
+    }
+    SelectionVector routed(n);
+    std::vector<uint64> fill(starts.begin(), starts.end() - 1);
+    for (uint64 i = 0; i < n; i++) {
+        routed.setIndex(fill[partitionOf(hashValues[i])]++, i);
+    }
+
+    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
+    SelectionVector admitted(n);
+    for (uint64 p = 0; p < numPartitions; p++) {
+        const uint64 rows = starts[p + 1] - starts[p];
+        if (rows == 0) {
+            continue;
+        }
+        SelectionVector partitionRows(routed.data() + starts[p]);
+        DataChunk view;
+        view.initAndReference(chunk);
+        view.slice(partitionRows, rows);
+        Vector hashView(hashes);
+        hashView.slice(partitionRows, rows);
+
+        std::lock_guard<std::mutex> guard(partitionMutexes[p]);
+        ensurePartitionAggHt(p);
+        if (distinct) {
+            // Each whole input row is aggregated once per table.
+            Vector rowHashes(hashType(), std::max(rows, STANDARD_VECTOR_SIZE));
+            PRLHashTable::hashChunk(view, rowHashes);
+            uint64 newCount;
+            partitionDistinctHts[p]->findOrCreateGroups(rowHashes, view, addresses, newCount, admitted);
+            if (newCount == 0) {
+                continue;
+            }
+            if (newCount < rows) {
+                view.slice(admitted, newCount);
+                hashView.slice(admitted, newCount);
+            }
+        }
+        DataChunk groups;
+        groups.initAndReference(view, groupCols);
+        DataChunk payload;
+        payload.initAndReference(view, payloadCols);
+        partitionAggHts[p]->addChunk(hashView, groups, payload);
+    }
+}
+
+void PartitionedAggHT::flushToPartition(uint64 partition, Vector& addresses, Vector& hashes, uint64 count) {
+    std::lock_guard<std::mutex> guard(partitionMutexes[partition]);
+    ensurePartitionAggHt(partition);
+    partitionAggHts[partition]->moveAndMergeStates(count, addresses, hashes);
+}
+
+void PartitionedAggHT::combineLocalHt(std::unique_ptr<AggregatePRLHashTable> local) {
+    if (!local || local->getSize() == 0) {
+        return;
+    }
+    struct Staging {
+        Vector addresses{addressType()};
+        Vector hashes{hashType()};
+        uint64 count = 0;
+    };
+    std::vector<Staging> staging(numPartitions);
+    Vector addresses(addressType());
+    Vector hashes(hashType());
+    uint64 position = 0;
+    while (uint64 rows = local->scanRawEntries(position, addresses, hashes, STANDARD_VECTOR_SIZE)) {
+        const auto* rowData = reinterpret_cast<const data_ptr_t*>(addresses.getData());
+        const auto* hashData = reinterpret_cast<const uint64*>(hashes.getData());
+        for (uint64 i = 0; i < rows; i++) {
+            const uint64 partition = partitionOf(hashData[i]);
+            Staging& buffer = staging[partition];
+            reinterpret_cast<data_ptr_t*>(buffer.addresses.getData())[buffer.count] = rowData[i];
+            reinterpret_cast<uint64*>(buffer.hashes.getData())[buffer.count] = hashData[i];
+            if (++buffer.count == STANDARD_VECTOR_SIZE) {
+                flushToPartition(partition, buffer.addresses, buffer.hashes, buffer.count);
+                buffer.count = 0;
+            }
+        }
+    }
+    for (uint64 p = 0; p < numPartitions; p++) {
+        if (staging[p].count > 0) {
+            flushToPartition(p, staging[p].addresses, staging[p].hashes, staging[p].count);
+        }
+    }
+    if (payloadHasString) {
+        // States moved out of local may point into its heap: the first partition table takes it.
+        for (uint64 p = 0; p < numPartitions; p++) {
+            std::lock_guard<std::mutex> guard(partitionMutexes[p]);
+            if (partitionAggHts[p]) {
+                partitionAggHts[p]->mergeStringHeap(*local);
+                break;
+            }
+        }
+    }
+}
+
+void PartitionedAggHT::merge(uint64 partition, std::unique_ptr<AggregatePRLHashTable> local) {
+    if (!local || local->getSize() == 0) {
+        return;
+    }
+    if (partition >= numPartitions) {
+        ErrorHandler::errorGeneric(PARTITION_SHIFT_ERROR);
+    }
+    if (!isInitialized()) {
+        std::unique_lock<std::shared_mutex> guard(mutex);
+        if (!isInitialized()) {
+            for (const AggregateFunction* aggregate : aggregates) {
+                if (!aggregate->arguments.empty()) {
+                    inputTypes.push_back(aggregate->arguments[0]);
+                }
+            }
+            initialized.store(true, std::memory_order_release);
+        }
+    }
+    std::lock_guard<std::mutex> guard(partitionMutexes[partition]);
+    if (partitionAggHts[partition]) {
+        partitionAggHts[partition]->combine(*local);
+    } else {
+        partitionAggHts[partition] = std::move(local);
+    }
+}
+
+void PartitionedAggHT::finalize() {
+    std::unique_lock<std::shared_mutex> guard(mutex);
+    finalizeLocked();
+}
+
+void PartitionedAggHT::ensureFinalized() {
+    if (isFinalized()) {
+        return;
+    }
+    std::unique_lock<std::shared_mutex> guard(mutex);
+    finalizeLocked();
+}
+
+void PartitionedAggHT::finalizeLocked() {
+    if (isFinalized()) {
+        return;
+    }
+    uint64 total = 0;
+    for (const auto& table : partitionAggHts) {
+        total += table ? table->getSize() : 0;
+    }
+    for (auto& table : partitionAggHts) {
+        if (!table) {
+            continue;
+        }
+        if (aggHt) {
+            // Partitions hold disjoint groups: rows and blocks move without key comparisons.
+            aggHt->combineUnsafe(*table);
+            table.reset();
+        } else {
+            aggHt = std::move(table);
+            if (aggHt->getCapacity() < total) {
+                aggHt->resize(nextPowerOfTwo(total));
+            }
+        }
+    }
+    finalized.store(true, std::memory_order_release);
+}
+
+void PartitionedAggHT::fetchAggregates(Vector& hashes, DataChunk& groups, DataChunk& result, SelectionVector& sel) {
+    ensureFinalized();
+    if (!aggHt) {
+        result.count = 0;
+        return;
+    }
+    aggHt->fetchAggregates(hashes, groups, result, sel);
+}
+
+void PartitionedAggHT::fetchAggregates(Vector& result, uint64 aggregateIndex) {
+    ensureFinalized();
+    if (!aggHt) {
+        ErrorHandler::errorGeneric(UNGROUPED_FETCH_ERROR);
+    }
+    aggHt->fetchAggregates(result, aggregateIndex);
+}
+
+uint64 PartitionedAggHT::scanWithAggregates(uint64 position, DataChunk& groups, DataChunk& results, uint64 count) {
+    // Shared: scans run together, but never while a finalize empties the partitions.
+    std::shared_lock<std::shared_mutex> guard(mutex);
+    if (isFinalized()) {
+        if (aggHt) {
+            return aggHt->scanWithAggregates(position, groups, results, count);
+        }
+        groups.count = 0;
+        results.count = 0;
+        return 0;
+    }
+    uint64 produced = 0;
+    uint64 first = 0;
+    DataChunk scratchGroups;
+    DataChunk scratchResults;
+    groups.count = 0;
+    results.count = 0;
+    for (uint64 p = 0; p < numPartitions && produced < count; p++) {
+        const auto& table = partitionAggHts[p];
+        if (!table || table->getSize() == 0) {
+            continue;
+        }
+        const uint64 size = table->getSize();
+        if (position >= first + size) {
+            first += size;
+            continue;
+        }
+        const uint64 local = position - first;
+        uint64 rows;
+        if (produced == 0) {
+            rows = table->scanWithAggregates(local, groups, results, count);
+        } else {
+            if (scratchGroups.columnCount() == 0 && scratchResults.columnCount() == 0) {
+                scratchGroups.initialize(groups.getTypes());
+                scratchResults.initialize(results.getTypes());
+            } else {
+                scratchGroups.reset();
+                scratchResults.reset();
+            }
+            rows = table->scanWithAggregates(local, scratchGroups, scratchResults, count - produced);
+            groups.append(scratchGroups);
+            results.append(scratchResults);
+        }
+        produced += rows;
+        position = first + local + rows;
+        first += size;
+    }
+    groups.count = produced;
+    results.count = produced;
+    return produced;
+}
+
+uint64 PartitionedAggHT::getSize() const {
+    std::shared_lock<std::shared_mutex> guard(mutex);
+    if (isFinalized()) {
+        return aggHt ? aggHt->getSize() : 0;
+    }
+    uint64 total = 0;
+    for (const auto& table : partitionAggHts) {
+        total += table ? table->getSize() : 0;
+    }
+    return total;
+}
+
+std::vector<LogicalType> PartitionedAggHT::getPayloadsTypes() const {
+    std::vector<LogicalType> result;
+    result.reserve(aggregates.size());
+    for (const AggregateFunction* aggregate : aggregates) {
+        result.push_back(aggregate->returnType);
+    }
+    return result;
+}
+
+bool PartitionedAggHT::checkGroups(const std::vector<uint64>& groups) const {
+    std::vector<uint64> mine = groupCols;
+    std::vector<uint64> theirs = groups;
+    std::sort(mine.begin(), mine.end());
+    std::sort(theirs.begin(), theirs.end());
+    return mine == theirs;
+}
+
+bool PartitionedAggHT::checkPayload(const std::vector<uint64>& payloads,
+                                    const std::vector<AggregateFunction*>& functions) const {
+    if (payloads.size() != functions.size()) {
+        return false;
+    }
+    for (uint64 i = 0; i < payloads.size(); i++) {
+        const auto binding = std::find(payloadCols.begin(), payloadCols.end(), payloads[i]);
+        if (binding == payloadCols.end() || aggregates[binding - payloadCols.begin()] != functions[i]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace orvane

@@ -1,0 +1,106 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <string>
+#include <vector>
+
+#include "core/numeric_types.hpp"
+#include "core/selection_vector.hpp"
+#include "core/types.hpp"
+#include "execution/hash_tables/prl_hash_table.hpp"
+
+namespace orvane {
+
+class BufferManager;
+class DataChunk;
+class Vector;
+
+// The set-semantics store of a predicate: each distinct row once, spread over a fixed number
+// of PRLHashTables by the top bits of the row's hash, each partition behind its own mutex so
+// that many threads insert at once. Equal rows always meet in one partition. Global row order:
+// partition 0's rows in insertion order, then partition 1's, and so on.
+//
+// addChunk may run on many threads at once; it holds one partition mutex at a time, in
+// ascending order. scan, getPartitionsSize and toString must not overlap an insert.
+class PartitionedPRLHashTable {
+public:
+    PartitionedPRLHashTable(BufferManager& bufferManager, const std::vector<LogicalType>& types,
+                            uint64 partitionCount);
+    // Types stay empty until initialize.
+    PartitionedPRLHashTable(BufferManager& bufferManager, uint64 partitionCount);
+    PartitionedPRLHashTable(const PartitionedPRLHashTable&) = delete;
+    PartitionedPRLHashTable& operator=(const PartitionedPRLHashTable&) = delete;
+    virtual ~PartitionedPRLHashTable();
+
+    void initialize(const std::vector<LogicalType>& types);
+
+    void addChunk(DataChunk& chunk);
+    void addChunk(Vector& hashes, DataChunk& chunk);
+    // Appends the chunk positions of the rows that were not yet stored to newRows from
+    // position newCount on (grouped by partition, ascending) and raises newCount by their number.
+    void addChunk(DataChunk& chunk, uint64& newCount, SelectionVector& newRows);
+    void addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount, SelectionVector* newRows);
+    // Lists the chunk positions of the rows not stored here, ascending, from index 0 of
+    // absentRows. Only reads: may overlap other lookups and scans, never an insert.
+    void selectAbsent(Vector& hashes, DataChunk& chunk, uint64& absentCount, SelectionVector& absentRows);
+
+    // Appends up to count rows from global position on to the rows already in chunk;
+    // returns the chunk's row count.
+    uint64 scan(uint64 position, DataChunk& chunk, uint64 count);
+    // Adds every row of other (same partition count and types), which must not change meanwhile.
+    virtual void combine(PartitionedPRLHashTable& other);
+
+    uint64 getSize() const { return size; }
+    std::vector<uint64> getPartitionsSize() const;
+    std::vector<LogicalType> getTypes() const { return types; }
+    void setTypes(const std::vector<LogicalType>& newTypes) { types = newTypes; }
+    // Whether no given type differs from the table's type at the same position.
+    bool equalTypes(const std::vector<LogicalType>& otherTypes) const;
+    std::string toString(bool onlyOccupied) const;
+
+    // Widens the table's column types to their common types with newTypes, rebuilding every
+    // partition whose types change.
+    static void cast(BufferManager& bufferManager, std::unique_ptr<PartitionedPRLHashTable>& table,
+                     const std::vector<LogicalType>& newTypes);
+    // Widens target to the common types of both tables and adds other's rows.
+    static void castAndCombine(BufferManager& bufferManager, std::unique_ptr<PartitionedPRLHashTable>& target,
+                               PartitionedPRLHashTable& other);
+
+private:
+    // Below this many rows a combine runs on the calling thread: starting threads costs more.
+    static constexpr uint64 PARALLEL_COMBINE_ROWS = 65536;
+
+    void combinePartition(PartitionedPRLHashTable& other, uint64 p);
+    // The rows of a chunk grouped by partition, each group in row order: group p occupies
+    // entries starts[p] .. starts[p + 1] - 1 of rows.
+    struct PartitionRouting {
+        std::vector<uint64> starts;
+        SelectionVector rows;
+    };
+    PartitionRouting route(Vector& hashes, uint64 n) const;
+    // Calls visit(partition, rows of the chunk, their hashes, their chunk positions) for
+    // every partition that receives rows of the chunk, in ascending order.
+    template <class VisitPartition>
+    void forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit);
+    uint64 partitionOf(uint64 hash) const { return (hash >> 1) >> (partitionShift - 1); }
+    PRLHashTable& partitionTable(uint64 partition);
+    std::vector<LogicalType> commonTypes(const std::vector<LogicalType>& otherTypes) const;
+
+    std::vector<LogicalType> types;
+    BufferManager& bufferManager;
+    std::atomic<uint64> size = 0;
+    uint64 partitionCount;
+    // 64 minus the number of partition bits; a row of hash h lies in partition h >> shift (0
+    // for one partition, whose shift is 64).
+    uint64 partitionShift;
+    std::vector<std::unique_ptr<PRLHashTable>> partitions;
+    std::unique_ptr<std::mutex[]> partitionMutexes;
+};
+
+// Adds every row of from to to, converting each column to to's type; rows that become equal
+// are stored once.
+void insert(PRLHashTable& from, PRLHashTable& to);
+
+} // namespace orvane

@@ -1,0 +1,370 @@
+#include "execution/hash_tables/row_layout_join_hash_table.hpp"
+
+#include <algorithm>
+#include <cstring>
+
+#include "core/common_type.hpp"
+#include "core/data_chunk.hpp"
+#include "core/error_handler.hpp"
+#include "core/vector.hpp"
+#include "execution/rows/row_operations.hpp"
+#include "execution/hash_tables/row_table_messages.hpp"
+#include "execution/hash_tables/row_table_types.hpp"
+
+namespace orvane {
+
+namespace {
+
+// Probe rows this far ahead have their start slot prefetched.
+constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
+
+std::vector<uint64> leadingColumns(uint64 count) {
+    std::vector<uint64> columns(count);
+    for (uint64 i = 0; i < count; i++) {
+        columns[i] = i;
+    }
+    return columns;
+}
+
+// The stored column types without the trailing HASH column.
+std::vector<LogicalType> storedTypes(const RowLayoutJoinHashTable& table) {
+    std::vector<LogicalType> types = table.getLayout().types;
+    types.pop_back();
+    return types;
+}
+
+} // namespace
+
+RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
+                                               const std::vector<LogicalType>& sourceTypes,
+                                               const std::vector<uint64>& keys, const std::vector<uint64>& payloads,
+                                               uint64 capacity, bool flag)
+    : PRLHashTable(bufferManager), keys(keys), payloads(payloads), sourceColumnCount(sourceTypes.size()) {
+    columns = keys;
+    columns.insert(columns.end(), payloads.begin(), payloads.end());
+    std::vector<LogicalType> layoutTypes;
+    for (uint64 column : columns) {
+        if (column >= sourceTypes.size()) {
+            ErrorHandler::errorGeneric(JOIN_COLUMN_POSITION_ERROR);
+        }
+        layoutTypes.push_back(sourceTypes[column]);
+    }
+    layoutTypes.push_back(hashType());
+    initialize(layoutTypes, capacity, flag);
+}
+
+bool RowLayoutJoinHashTable::checksTypes(const std::vector<LogicalType>& sourceTypes) const {
+    for (uint64 i = 0; i < columns.size(); i++) {
+        if (columns[i] >= sourceTypes.size() || layout.types[i] != sourceTypes[columns[i]]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+bool RowLayoutJoinHashTable::checkKeysAndPayloads(const std::vector<uint64>& otherKeys,
+                                                  const std::vector<uint64>& otherPayloads) const {
+    auto sameSet = [](std::vector<uint64> left, std::vector<uint64> right) {
+        std::sort(left.begin(), left.end());
+        std::sort(right.begin(), right.end());
+        return left == right;
+    };
+    return sameSet(keys, otherKeys) && sameSet(payloads, otherPayloads);
+}
+
+void RowLayoutJoinHashTable::addChunk(DataChunk& chunk) {
+    if (chunk.count == 0) {
+        return;
+    }
+    for (uint64 column : columns) {
+        if (column >= chunk.columnCount()) {
+            ErrorHandler::errorGeneric(JOIN_COLUMN_POSITION_ERROR);
+        }
+    }
+    DataChunk rows;
+    rows.initAndReference(chunk, columns);
+    addLayoutRows(rows);
+}
+
+void RowLayoutJoinHashTable::addLayoutRows(DataChunk& rows) {
+    const uint64 n = rows.count;
+    if (n == 0) {
+        return;
+    }
+    if (rows.columnCount() != columns.size()) {
+        ErrorHandler::errorGeneric(CHUNK_LAYOUT_ERROR);
+    }
+    ready.store(false, std::memory_order_release);
+    Vector hashes(hashType(), std::max(n, STANDARD_VECTOR_SIZE));
+    hashChunk(rows, hashes, leadingColumns(keyCount()));
+    DataChunk staging;
+    staging.initializeEmpty(layout.types);
+    for (uint64 c = 0; c < columns.size(); c++) {
+        staging.columns[c].reference(rows.columns[c]);
+    }
+    staging.columns.back().reference(hashes);
+    staging.count = n;
+    std::unique_ptr<VectorData[]> data = staging.orrify();
+    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
+    newBlocks(n, addresses);
+    RowOperations::scatter(staging, data.get(), layout, addresses, *stringHeap, SelectionVector(), n);
+}
+
+void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
+    // Runs of consecutive places: (first place, rows), noted under the lock because another
+    // thread may grow the block list meanwhile.
+    std::vector<std::pair<data_ptr_t, uint64>> runs;
+    {
+        std::lock_guard<std::mutex> guard(buildMutex);
+        // Blocks come from the reserve, so a failed allocation changes nothing.
+        reserveRows(count);
+        uint64 left = count;
+        while (left > 0) {
+            if (blocks.empty() || lastBlockFill == rowsPerBlock) {
+                newBlock();
+            }
+            const uint64 taken = std::min(left, rowsPerBlock - lastBlockFill);
+            runs.emplace_back(blockPointers.back() + lastBlockFill * rowWidth, taken);
+            lastBlockFill += taken;
+            left -= taken;
+        }
+        entryCount += count;
+    }
+    addresses.setVectorType(VectorType::FLAT);
+    auto* places = reinterpret_cast<data_ptr_t*>(addresses.getData());
+    uint64 written = 0;
+    for (const auto& [first, rows] : runs) {
+        for (uint64 r = 0; r < rows; r++) {
+            places[written++] = first + r * rowWidth;
+        }
+    }
+}
+
+void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashes) {
+    const auto* rowData = reinterpret_cast<const data_ptr_t*>(rows.getData());
+    auto* hashData = reinterpret_cast<uint64*>(hashes.getData());
+    const uint64 offset = hashOffset();
+    for (uint64 i = 0; i < count; i++) {
+        std::memcpy(&hashData[i], rowData[i] + offset, sizeof(uint64));
+    }
+    hashes.setVectorType(VectorType::FLAT);
+}
+
+void RowLayoutJoinHashTable::finalize() {
+    std::lock_guard<std::mutex> guard(buildMutex);
+    if (ready.load(std::memory_order_acquire)) {
+        return;
+    }
+    const uint64 rows = entryCount;
+    if (overLoaded(rows)) {
+        // The new array holds every row at a load of at most one half.
+        rebuildSlots(nextPowerOfTwo(2 * rows), rows);
+    } else {
+        Vector addresses(addressType());
+        Vector hashes(hashType());
+        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
+        for (uint64 start = insertedRows; start < rows; start += STANDARD_VECTOR_SIZE) {
+            const uint64 batch = std::min(STANDARD_VECTOR_SIZE, rows - start);
+            for (uint64 i = 0; i < batch; i++) {
+                rowData[i] = rowAt(start + i);
+            }
+            rowHashes(addresses, batch, hashes);
+            insertSlots(addresses, hashes, batch);
+        }
+    }
+    insertedRows = rows;
+    ready.store(true, std::memory_order_release);
+}
+
+void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
+                                   SelectionVector& probeSelection, SelectionVector& pairSelection,
+                                   DataChunk& result) {
+    std::vector<LogicalType> payloadTypes(layout.types.begin() + keyCount(), layout.types.end() - 1);
+    result.destroy();
+    result.initializeEmpty(payloadTypes);
+    result.count = 0;
+    const uint64 n = probeKeys.count;
+    if (probeRow >= n) {
+        return;
+    }
+    VectorData hashData;
+    hashes.orrify(n, hashData);
+    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
+    Vector candidates(addressType());
+    auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
+    uint64 pairs = 0;
+    uint64 prefetched = probeRow;
+    while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
+        for (; prefetched < std::min(n, probeRow + PROBE_PREFETCH_DISTANCE); prefetched++) {
+            const uint64 ahead = hashValues[hashData.sel->getIndex(prefetched)];
+            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
+        }
+        const uint64 hash = hashValues[hashData.sel->getIndex(probeRow)];
+        const uint64 position = (SlotPosition::home(hash, positionShift) + chainOffset) & bitmask;
+        const HTEntry64 slot = slots[position];
+        if (slot.empty()) {
+            chainOffset = 0;
+            probeRow++;
+            continue;
+        }
+        chainOffset++;
+        if (slot.salt() == HTEntry64::saltOf(hash)) {
+            probeSelection.setIndex(pairs, probeRow);
+            pairSelection.setIndex(pairs, pairs);
+            candidateRows[pairs] = slot.row();
+            // Compared once the step's pairs are collected: fetch the row meanwhile.
+            __builtin_prefetch(candidateRows[pairs], 0);
+            pairs++;
+        }
+    }
+    if (pairs == 0) {
+        return;
+    }
+    std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
+    uint64 unused = 0;
+    const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidates, probeSelection,
+                                                pairSelection, pairs, nullptr, unused);
+    const SelectionVector identity;
+    for (uint64 p = 0; p < payloadTypes.size(); p++) {
+        const uint64 column = keyCount() + p;
+        result.columns[p].initialize(false, STANDARD_VECTOR_SIZE);
+        RowOperations::gather(candidates, pairSelection, result.columns[p], identity, matched, layout.offsets[column],
+                              column);
+    }
+    result.count = matched;
+}
+
+void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, SelectionVector& matchSelection,
+                                   uint64& matchCount, SelectionVector& noMatchSelection, uint64& noMatchCount) {
+    const uint64 n = probeKeys.count;
+    if (n == 0) {
+        return;
+    }
+    VectorData hashData;
+    hashes.orrify(n, hashData);
+    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
+    std::unique_ptr<uint64[]> positions(new uint64[n]);
+    std::unique_ptr<uint64[]> salts(new uint64[n]);
+    SelectionVector pending(n);
+    for (uint64 i = 0; i < n; i++) {
+        const uint64 hash = hashValues[hashData.sel->getIndex(i)];
+        positions[i] = SlotPosition::home(hash, positionShift);
+        salts[i] = HTEntry64::saltOf(hash);
+        pending.setIndex(i, i);
+    }
+    Vector candidateRows(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
+    auto* rows = reinterpret_cast<data_ptr_t*>(candidateRows.getData());
+    SelectionVector candidates(n);
+    SelectionVector failed(n);
+    std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
+    uint64 pendingCount = n;
+    while (pendingCount > 0) {
+        // Each pending row walks to its next slot of an equal salt, or to an empty slot.
+        uint64 candidateCount = 0;
+        for (uint64 k = 0; k < pendingCount; k++) {
+            if (k + PROBE_PREFETCH_DISTANCE < pendingCount) {
+                __builtin_prefetch(&slots[positions[pending.getIndex(k + PROBE_PREFETCH_DISTANCE)]], 0);
+            }
+            const uint64 i = pending.getIndex(k);
+            while (true) {
+                const HTEntry64 slot = slots[positions[i]];
+                if (slot.empty()) {
+                    noMatchSelection.setIndex(noMatchCount++, i);
+                    break;
+                }
+                if (slot.salt() == salts[i]) {
+                    rows[i] = slot.row();
+                    candidates.setIndex(candidateCount++, i);
+                    break;
+                }
+                positions[i] = (positions[i] + 1) & bitmask;
+            }
+        }
+        if (candidateCount == 0) {
+            return;
+        }
+        uint64 failedCount = 0;
+        const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidateRows, candidates,
+                                                    candidateCount, &failed, failedCount);
+        for (uint64 j = 0; j < matched; j++) {
+            matchSelection.setIndex(matchCount++, candidates.getIndex(j));
+        }
+        for (uint64 j = 0; j < failedCount; j++) {
+            const uint64 i = failed.getIndex(j);
+            positions[i] = (positions[i] + 1) & bitmask;
+        }
+        std::swap(pending, failed);
+        pendingCount = failedCount;
+    }
+}
+
+void RowLayoutJoinHashTable::combine(PRLHashTable& other) {
+    auto* joinTable = dynamic_cast<RowLayoutJoinHashTable*>(&other);
+    if (joinTable == nullptr || joinTable->layout.types != layout.types) {
+        ErrorHandler::errorGeneric(COMBINE_KIND_ERROR);
+    }
+    insert(*joinTable, *this);
+}
+
+std::vector<LogicalType> RowLayoutJoinHashTable::sourceTypesFor(std::vector<LogicalType> layoutTypes) const {
+    std::vector<LogicalType> sourceTypes(sourceColumnCount, LogicalType(LogicalTypeId::UNKNOWN));
+    for (uint64 i = 0; i < columns.size(); i++) {
+        sourceTypes[columns[i]] = layoutTypes[i];
+    }
+    return sourceTypes;
+}
+
+void RowLayoutJoinHashTable::cast(BufferManager& bufferManager, std::unique_ptr<RowLayoutJoinHashTable>& table,
+                                  std::vector<LogicalType> sourceTypes) {
+    if (table->checksTypes(sourceTypes)) {
+        return;
+    }
+    auto rebuilt = std::make_unique<RowLayoutJoinHashTable>(bufferManager, sourceTypes, table->keys, table->payloads,
+                                                            table->getCapacity(), table->tableFlag);
+    insert(*table, *rebuilt);
+    table = std::move(rebuilt);
+}
+
+void RowLayoutJoinHashTable::castAndCombine(BufferManager& bufferManager,
+                                            std::unique_ptr<RowLayoutJoinHashTable>& target,
+                                            RowLayoutJoinHashTable& source) {
+    const std::vector<LogicalType> targetTypes = storedTypes(*target);
+    const std::vector<LogicalType> sourceTypes = storedTypes(source);
+    if (targetTypes.size() != sourceTypes.size()) {
+        ErrorHandler::errorGeneric(COMBINE_KIND_ERROR);
+    }
+    std::vector<LogicalType> common;
+    for (uint64 i = 0; i < targetTypes.size(); i++) {
+        common.push_back(getCommonType(targetTypes[i], sourceTypes[i], Operator::NONE));
+    }
+    if (common != targetTypes) {
+        auto rebuilt =
+            std::make_unique<RowLayoutJoinHashTable>(bufferManager, target->sourceTypesFor(common), target->keys,
+                                                     target->payloads, target->getCapacity(), target->tableFlag);
+        insert(*target, *rebuilt);
+        target = std::move(rebuilt);
+    }
+    insert(source, *target);
+}
+
+void insert(RowLayoutJoinHashTable& source, RowLayoutJoinHashTable& target) {
+    const std::vector<LogicalType> sourceTypes = storedTypes(source);
+    const std::vector<LogicalType> targetTypes = storedTypes(target);
+    if (sourceTypes.size() != targetTypes.size()) {
+        ErrorHandler::errorGeneric(COMBINE_KIND_ERROR);
+    }
+    DataChunk read;
+    read.initialize(sourceTypes);
+    DataChunk converted;
+    converted.initialize(targetTypes);
+    for (uint64 position = 0; position < source.getSize(); position += STANDARD_VECTOR_SIZE) {
+        read.reset();
+        converted.reset();
+        source.scan(position, read, STANDARD_VECTOR_SIZE);
+        read.cast(converted);
+        converted.count = read.count;
+        target.addLayoutRows(converted);
+    }
+}
+
+} // namespace orvane

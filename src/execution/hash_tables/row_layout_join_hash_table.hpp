@@ -1,0 +1,93 @@
+#pragma once
+
+#include <atomic>
+#include <memory>
+#include <mutex>
+#include <vector>
+
+#include "core/numeric_types.hpp"
+#include "execution/hash_tables/prl_hash_table.hpp"
+
+namespace orvane {
+
+class DataChunk;
+class SelectionVector;
+class Vector;
+
+// The build side of equi-joins: a multimap from key values to stored rows. Each row holds the
+// key columns, then the payload columns, then the hash of its keys. Rows are added by many
+// threads at once; finalize gives every row added since the previous finalize its slot, after
+// which probe and match read the table from any number of threads. Duplicates are kept.
+// Keys with a NULL never match, NULL against NULL included.
+class RowLayoutJoinHashTable : public PRLHashTable {
+public:
+    // keys and payloads are positions into sourceTypes, the columns of the added chunks.
+    RowLayoutJoinHashTable(BufferManager& bufferManager, const std::vector<LogicalType>& sourceTypes,
+                           const std::vector<uint64>& keys, const std::vector<uint64>& payloads, uint64 capacity,
+                           bool flag);
+
+    bool isReady() const { return ready.load(std::memory_order_acquire); }
+    std::vector<uint64> getKeys() const { return keys; }
+    std::vector<uint64> getPayloads() const { return payloads; }
+    // Whether every stored column's type equals the source type at its position.
+    bool checksTypes(const std::vector<LogicalType>& sourceTypes) const;
+    // Whether keys and payloads equal the table's, each compared as sorted lists.
+    bool checkKeysAndPayloads(const std::vector<uint64>& otherKeys, const std::vector<uint64>& otherPayloads) const;
+
+    // Adds every row of a chunk in source column order; safe on many threads at once.
+    void addChunk(DataChunk& chunk) override;
+    // Adds the rows of a chunk of the table's key and payload columns, in layout order.
+    void addLayoutRows(DataChunk& rows);
+    // Reserves count row places and writes their addresses into addresses.
+    void newBlocks(uint64 count, Vector& addresses);
+    // Gives every row added since the previous finalize its slot; runs after those adds returned.
+    void finalize();
+
+    // One resumable step of the inner-join probe: up to 1024 key-equal (probe row, stored row)
+    // pairs, the payloads of the stored rows gathered into result (row r pairs with probe row
+    // probeSelection[r]). probeKeys holds the probe keys in key order, hashes their
+    // DataChunk::hash. Start probeRow and chainOffset at 0 and call again until probeRow
+    // reaches the chunk's row count. Both selections need 1024 entries.
+    void probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
+               SelectionVector& probeSelection, SelectionVector& pairSelection, DataChunk& result);
+    // Appends every probe row to matchSelection (some stored row has equal keys) or to
+    // noMatchSelection, after the counts given. Both selections need room for the chunk.
+    void match(DataChunk& probeKeys, Vector& hashes, SelectionVector& matchSelection, uint64& matchCount,
+               SelectionVector& noMatchSelection, uint64& noMatchCount);
+
+    // Another join table of the same column types adds its rows to this one.
+    void combine(PRLHashTable& other) override;
+
+    // Brings the table to new source types, replacing it when a stored column's type changes.
+    static void cast(BufferManager& bufferManager, std::unique_ptr<RowLayoutJoinHashTable>& table,
+                     std::vector<LogicalType> sourceTypes);
+    // Adds source's rows to target, widening target's columns to the common types first.
+    static void castAndCombine(BufferManager& bufferManager, std::unique_ptr<RowLayoutJoinHashTable>& target,
+                               RowLayoutJoinHashTable& source);
+
+protected:
+    void rowHashes(Vector& rows, uint64 count, Vector& hashes) override;
+
+private:
+    uint64 keyCount() const { return keys.size(); }
+    uint64 hashOffset() const { return layout.offsets.back(); }
+    // The source types of a table: each stored column's type at its source position.
+    std::vector<LogicalType> sourceTypesFor(std::vector<LogicalType> layoutTypes) const;
+
+    std::vector<uint64> keys;
+    std::vector<uint64> payloads;
+    // keys, then payloads: the source position of each stored column.
+    std::vector<uint64> columns;
+    uint64 sourceColumnCount = 0;
+    // Guards the reservation of row places and the whole of finalize.
+    std::mutex buildMutex;
+    // Rows [0, insertedRows) have their slot.
+    uint64 insertedRows = 0;
+    std::atomic<bool> ready = true;
+};
+
+// Copies every stored row of source into target, converting each column to target's type
+// and recomputing the hash; target is left to be finalized.
+void insert(RowLayoutJoinHashTable& source, RowLayoutJoinHashTable& target);
+
+} // namespace orvane
