@@ -5,6 +5,7 @@
 #include "core/types.hpp"
 #include "core/vector.hpp"
 #include "core/vector_operations.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane {
 namespace {

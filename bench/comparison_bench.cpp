@@ -7,6 +7,7 @@
 #include "core/string_vector.hpp"
 #include "core/vector.hpp"
 #include "core/vector_operations.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 // Equality selections over one vector of 1024 rows, as a filter runs them (true and false
 // selections both filled): rows per second for a few type pairs, the right side FLAT or

@@ -12,16 +12,6 @@ bool isFloating(const LogicalType& type) {
     return type.id() == LogicalTypeId::FLOAT || type.id() == LogicalTypeId::DOUBLE;
 }
 
-bool isStoredUnsigned(const LogicalType& type) {
-    switch (type.getPhysicalType()) {
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT: return true;
-    default: return false;
-    }
-}
-
 // A non-DECIMAL operand of a DECIMAL operation counts as a whole number of the widest width.
 LogicalType asDecimal(const LogicalType& type) {
     return type.id() == LogicalTypeId::DECIMAL ? type : LogicalType::createDecimal(MAX_DECIMAL_WIDTH, 0);
@@ -77,8 +67,8 @@ LogicalType getCommonType(LogicalType left, LogicalType right, Operator op) {
     }
     // Integer merge: an unsigned operand beside a signed one becomes a signed type holding all
     // of its values, then the wider storage wins (the left one on a tie).
-    if (isStoredUnsigned(left) != isStoredUnsigned(right)) {
-        if (isStoredUnsigned(left)) {
+    if (isUnsigned(left) != isUnsigned(right)) {
+        if (isUnsigned(left)) {
             left = getSignedBumpedType(left);
         } else {
             right = getSignedBumpedType(right);

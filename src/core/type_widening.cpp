@@ -12,39 +12,25 @@ LogicalType getSignedBumpedType(LogicalType type) {
     }
 }
 
+// Integers widen to BIGINT and floating numbers to DOUBLE; any other type is kept.
 LogicalType getGeneralBumpedType(LogicalType type) {
-    switch (type.id()) {
-    case LogicalTypeId::TINYINT:
-    case LogicalTypeId::SMALLINT:
-    case LogicalTypeId::INTEGER:
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::UTINYINT:
-    case LogicalTypeId::USMALLINT:
-    case LogicalTypeId::UINTEGER:
-    case LogicalTypeId::UBIGINT: return LogicalTypeId::BIGINT;
-    case LogicalTypeId::FLOAT:
-    case LogicalTypeId::DOUBLE: return LogicalTypeId::DOUBLE;
-    default: return type;
+    if (!isNumericTypeId(type.id())) {
+        return type;
     }
+    return isIntegerStorage(type.getPhysicalType()) ? LogicalTypeId::BIGINT : LogicalTypeId::DOUBLE;
 }
 
 std::vector<LogicalType> getGeneralBumpedType(const std::vector<LogicalType>& types) {
     std::vector<LogicalType> bumped;
     bumped.reserve(types.size());
     for (const auto& type : types) {
-        switch (type.getPhysicalType()) {
-        case PhysicalType::TINYINT:
-        case PhysicalType::SMALLINT:
-        case PhysicalType::INTEGER:
-        case PhysicalType::BIGINT:
-        case PhysicalType::UTINYINT:
-        case PhysicalType::USMALLINT:
-        case PhysicalType::UINTEGER:
-        case PhysicalType::UBIGINT: bumped.emplace_back(LogicalTypeId::BIGINT); break;
-        case PhysicalType::FLOAT:
-        case PhysicalType::DOUBLE: bumped.emplace_back(LogicalTypeId::DOUBLE); break;
-        case PhysicalType::STRING: bumped.emplace_back(LogicalTypeId::STRING); break;
-        default: bumped.emplace_back(LogicalTypeId::UNKNOWN); break;
+        const PhysicalType storage = type.getPhysicalType();
+        if (isIntegerStorage(storage)) {
+            bumped.emplace_back(LogicalTypeId::BIGINT);
+        } else if (isNumericStorage(storage)) {
+            bumped.emplace_back(LogicalTypeId::DOUBLE);
+        } else {
+            bumped.emplace_back(physicalTypeToLogicalType(storage));
         }
     }
     return bumped;
@@ -76,21 +62,7 @@ LogicalType getBumpedLogicalType(LogicalType type) {
                                           type.decimalScale());
     default: break;
     }
-    switch (type.getPhysicalType()) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT:
-    case PhysicalType::FLOAT:
-    case PhysicalType::DOUBLE:
-        return physicalTypeToLogicalType(getBumpedPhysicalType(type.getPhysicalType()));
-    case PhysicalType::STRING: return LogicalTypeId::STRING;
-    default: return LogicalTypeId::UNKNOWN;
-    }
+    return physicalTypeToLogicalType(getBumpedPhysicalType(type.getPhysicalType()));
 }
 
 } // namespace orvane

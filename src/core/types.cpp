@@ -4,6 +4,7 @@
 #include <charconv>
 
 #include "core/error_handler.hpp"
+#include "core/vector_storage_switch.hpp"
 
 namespace orvane {
 
@@ -93,21 +94,23 @@ bool isNumericStorage(PhysicalType type) {
     return isIntegerStorage(type) || type == PhysicalType::FLOAT || type == PhysicalType::DOUBLE;
 }
 
+bool isDecimalStorage(PhysicalType type) {
+    return visitDecimalStorage(type, [](auto) {});
+}
+
+bool isNumericTypeId(LogicalTypeId id) {
+    const PhysicalType storage = logicalTypeToPhysicalType(id);
+    return isNumericStorage(storage) && physicalTypeToLogicalType(storage) == id;
+}
+
+bool isStoredNumberTypeId(LogicalTypeId id) {
+    return isNumericTypeId(id) || id == LogicalTypeId::HASH || id == LogicalTypeId::ADDRESS;
+}
+
+// The numeric and text ids share their codes with their storage types.
 LogicalTypeId physicalTypeToLogicalType(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT:
-    case PhysicalType::FLOAT:
-    case PhysicalType::DOUBLE:
-    case PhysicalType::STRING: return static_cast<LogicalTypeId>(type);
-    default: return LogicalTypeId::UNKNOWN;
-    }
+    return isNumericStorage(type) || type == PhysicalType::STRING ? static_cast<LogicalTypeId>(type)
+                                                                  : LogicalTypeId::UNKNOWN;
 }
 
 std::string logicalTypeToString(LogicalTypeId id) {
@@ -224,36 +227,15 @@ LogicalType logicalTypeFromString(const std::string& text) {
 }
 
 uint64 getPhysicalTypeSize(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::UTINYINT: return 1;
-    case PhysicalType::SMALLINT:
-    case PhysicalType::USMALLINT: return 2;
-    case PhysicalType::INTEGER:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::FLOAT: return 4;
-    case PhysicalType::BIGINT:
-    case PhysicalType::UBIGINT:
-    case PhysicalType::DOUBLE: return 8;
-    case PhysicalType::STRING: return 24;
-    default: ErrorHandler::errorNotImplemented("Invalid type conversion from ConstantType");
+    uint64 size = 0;
+    if (!visitValueStorage(type, [&size](auto element) { size = sizeof(element); })) {
+        ErrorHandler::errorNotImplemented("Invalid type conversion from ConstantType");
     }
+    return size;
 }
 
 bool typeIsConstantSize(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT:
-    case PhysicalType::FLOAT:
-    case PhysicalType::DOUBLE: return true;
-    default: return false;
-    }
+    return isNumericStorage(type);
 }
 
 bool isUnsigned(const LogicalType& type) {

@@ -130,6 +130,13 @@ bool typeIsConstantSize(PhysicalType type);
 bool isIntegerStorage(PhysicalType type);
 // Integers or floating point numbers.
 bool isNumericStorage(PhysicalType type);
+// The storage types a DECIMAL may have.
+bool isDecimalStorage(PhysicalType type);
+// The eight integer types, FLOAT and DOUBLE: the types whose values are the numbers of their own
+// storage type (not BOOLEAN, HASH, ADDRESS, DATE, TIMESTAMP or DECIMAL, which borrow one).
+bool isNumericTypeId(LogicalTypeId id);
+// Those and HASH and ADDRESS, whose UBIGINT storage reads as unsigned numbers.
+bool isStoredNumberTypeId(LogicalTypeId id);
 bool isUnsigned(const LogicalType& type);
 uint64 nextPowerOfTwo(uint64 n);
 

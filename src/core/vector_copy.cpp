@@ -5,6 +5,7 @@
 #include "core/vector.hpp"
 #include "core/vector_kinds.hpp"
 #include "core/vector_operations.hpp"
+#include "core/vector_storage_switch.hpp"
 
 namespace orvane {
 
@@ -63,36 +64,15 @@ void copyTyped(const Vector& source, Vector& target, const CopyRun& run) {
 }
 
 bool isCopyableType(PhysicalType type) {
-    switch (type) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT:
-    case PhysicalType::FLOAT:
-    case PhysicalType::DOUBLE:
-    case PhysicalType::STRING: return true;
-    default: return false;
-    }
+    return isNumericStorage(type) || type == PhysicalType::STRING;
 }
 
 void copyByType(const Vector& source, Vector& target, const CopyRun& run) {
-    switch (source.getType().getPhysicalType()) {
-    case PhysicalType::TINYINT: return copyTyped<int8>(source, target, run);
-    case PhysicalType::SMALLINT: return copyTyped<int16>(source, target, run);
-    case PhysicalType::INTEGER: return copyTyped<int32>(source, target, run);
-    case PhysicalType::BIGINT: return copyTyped<int64>(source, target, run);
-    case PhysicalType::UTINYINT: return copyTyped<uint8>(source, target, run);
-    case PhysicalType::USMALLINT: return copyTyped<uint16>(source, target, run);
-    case PhysicalType::UINTEGER: return copyTyped<uint32>(source, target, run);
-    case PhysicalType::UBIGINT: return copyTyped<uint64>(source, target, run);
-    case PhysicalType::FLOAT: return copyTyped<float>(source, target, run);
-    case PhysicalType::DOUBLE: return copyTyped<double>(source, target, run);
-    case PhysicalType::STRING: return copyTyped<OrvaString>(source, target, run);
-    default: ErrorHandler::errorNotImplemented(UNIMPLEMENTED_TYPE);
+    const bool copied = visitValueStorage(source.getType().getPhysicalType(), [&](auto element) {
+        copyTyped<decltype(element)>(source, target, run);
+    });
+    if (!copied) {
+        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_TYPE);
     }
 }
 

@@ -6,6 +6,7 @@
 #include "core/hash.hpp"
 #include "core/vector.hpp"
 #include "core/vector_operations.hpp"
+#include "core/vector_storage_switch.hpp"
 
 namespace orvane {
 
@@ -109,20 +110,9 @@ void combineTyped(Vector& hashes, Vector& input, const SelectionVector* rows, ui
 // Instantiates KERNEL for the input's storage type; false for a type without a hash.
 template <template <class> class KERNEL>
 bool dispatchByType(Vector& input, Vector& output, const SelectionVector* rows, uint64 count) {
-    switch (input.getType().getPhysicalType()) {
-    case PhysicalType::TINYINT: KERNEL<int8>::run(input, output, rows, count); return true;
-    case PhysicalType::SMALLINT: KERNEL<int16>::run(input, output, rows, count); return true;
-    case PhysicalType::INTEGER: KERNEL<int32>::run(input, output, rows, count); return true;
-    case PhysicalType::BIGINT: KERNEL<int64>::run(input, output, rows, count); return true;
-    case PhysicalType::UTINYINT: KERNEL<uint8>::run(input, output, rows, count); return true;
-    case PhysicalType::USMALLINT: KERNEL<uint16>::run(input, output, rows, count); return true;
-    case PhysicalType::UINTEGER: KERNEL<uint32>::run(input, output, rows, count); return true;
-    case PhysicalType::UBIGINT: KERNEL<uint64>::run(input, output, rows, count); return true;
-    case PhysicalType::FLOAT: KERNEL<float>::run(input, output, rows, count); return true;
-    case PhysicalType::DOUBLE: KERNEL<double>::run(input, output, rows, count); return true;
-    case PhysicalType::STRING: KERNEL<OrvaString>::run(input, output, rows, count); return true;
-    default: return false;
-    }
+    return visitValueStorage(input.getType().getPhysicalType(), [&](auto element) {
+        KERNEL<decltype(element)>::run(input, output, rows, count);
+    });
 }
 
 template <class T>

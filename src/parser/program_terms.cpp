@@ -4,7 +4,9 @@
 #include <limits>
 #include <string_view>
 #include <system_error>
+#include <type_traits>
 
+#include "core/vector_storage_switch.hpp"
 #include "parser/parser_messages.hpp"
 #include "parser/predicate.hpp"
 
@@ -45,24 +47,25 @@ std::optional<Term> numberTerm(std::string_view text) {
 }
 
 // Integer storage types widened to 64 bits with their sign.
+// WIDE is int64 or uint64: the integers of that signedness, widened to it; nothing for others.
+template <class WIDE>
+std::optional<WIDE> widenedInteger(const Value& value) {
+    std::optional<WIDE> widened;
+    visitIntegerStorage(value.getPhysicalType(), [&](auto element) {
+        using T = decltype(element);
+        if constexpr (std::is_signed_v<T> == std::is_signed_v<WIDE>) {
+            widened = value.getValueUnsafe<T>();
+        }
+    });
+    return widened;
+}
+
 std::optional<int64> signedValue(const Value& value) {
-    switch (value.getPhysicalType()) {
-    case PhysicalType::TINYINT: return value.getValueUnsafe<int8>();
-    case PhysicalType::SMALLINT: return value.getValueUnsafe<int16>();
-    case PhysicalType::INTEGER: return value.getValueUnsafe<int32>();
-    case PhysicalType::BIGINT: return value.getValueUnsafe<int64>();
-    default: return std::nullopt;
-    }
+    return widenedInteger<int64>(value);
 }
 
 std::optional<uint64> unsignedValue(const Value& value) {
-    switch (value.getPhysicalType()) {
-    case PhysicalType::UTINYINT: return value.getValueUnsafe<uint8>();
-    case PhysicalType::USMALLINT: return value.getValueUnsafe<uint16>();
-    case PhysicalType::UINTEGER: return value.getValueUnsafe<uint32>();
-    case PhysicalType::UBIGINT: return value.getValueUnsafe<uint64>();
-    default: return std::nullopt;
-    }
+    return widenedInteger<uint64>(value);
 }
 
 // The negation of an integer constant, when it exists in 64 signed bits.

@@ -1,9 +1,11 @@
 #include "parser/term.hpp"
 
 #include <limits>
+#include <type_traits>
 
 #include "core/error_handler.hpp"
 #include "core/hash.hpp"
+#include "core/vector_storage_switch.hpp"
 
 namespace orvane {
 
@@ -49,19 +51,16 @@ void storeNarrowestUnsigned(Value& value, uint64 n) {
 
 // Narrow integers hash their stored bits zero-extended, whatever their signedness.
 uint64 hashValue(const Value& value) {
-    switch (value.getPhysicalType()) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::UTINYINT: return Hash(value.getValueUnsafe<uint8>());
-    case PhysicalType::SMALLINT:
-    case PhysicalType::USMALLINT: return Hash(value.getValueUnsafe<uint16>());
-    case PhysicalType::INTEGER:
-    case PhysicalType::UINTEGER: return Hash(value.getValueUnsafe<uint32>());
-    case PhysicalType::BIGINT:
-    case PhysicalType::UBIGINT: return Hash(value.getValueUnsafe<uint64>());
-    case PhysicalType::FLOAT: return Hash(value.getValueUnsafe<float>());
-    case PhysicalType::DOUBLE: return Hash(value.getValueUnsafe<double>());
-    default: return Hash(value.getValueUnsafe<std::string>());
-    }
+    uint64 hash = 0;
+    const bool numeric = visitNumericStorage(value.getPhysicalType(), [&](auto element) {
+        using T = decltype(element);
+        if constexpr (std::is_integral_v<T>) {
+            hash = Hash(value.getValueUnsafe<std::make_unsigned_t<T>>());
+        } else {
+            hash = Hash(value.getValueUnsafe<T>());
+        }
+    });
+    return numeric ? hash : Hash(value.getValueUnsafe<std::string>());
 }
 
 } // namespace

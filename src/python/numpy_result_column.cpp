@@ -9,6 +9,7 @@
 #include "core/orva_string.hpp"
 #include "core/timestamp.hpp"
 #include "core/vector_data.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "python/python_messages.hpp"
 #include "python/python_string.hpp"
 
@@ -133,11 +134,10 @@ void NumpyResultColumn::append(Vector& vector, uint64 count, uint64 offset) {
     case LogicalTypeId::DECIMAL: {
         // Scales stay within 0..18, the digits of the widest storage.
         const double divisor = NumericHelper::DOUBLE_POWERS_OF_TEN[type_.decimalScale()];
-        switch (type_.getPhysicalType()) {
-        case PhysicalType::SMALLINT: writeDecimals<int16>(data, count, out, divisor); break;
-        case PhysicalType::INTEGER: writeDecimals<int32>(data, count, out, divisor); break;
-        case PhysicalType::BIGINT: writeDecimals<int64>(data, count, out, divisor); break;
-        default: throw NotImplementedException(msg::DECIMAL_STORAGE_UNSUPPORTED);
+        if (!visitDecimalStorage(type_.getPhysicalType(), [&](auto stored) {
+                writeDecimals<decltype(stored)>(data, count, out, divisor);
+            })) {
+            throw NotImplementedException(msg::DECIMAL_STORAGE_UNSUPPORTED);
         }
         break;
     }

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <limits>
 #include <stdexcept>
+#include <type_traits>
 
 #include <pybind11/pybind11.h>
 
@@ -13,6 +14,7 @@
 #include "core/string_vector.hpp"
 #include "core/timestamp.hpp"
 #include "core/vector.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "python/dataframe_column_analysis.hpp"
 #include "python/load_df_messages.hpp"
 #include "python/pandas_scan_data.hpp"
@@ -31,26 +33,18 @@ uint64 dataFrameAddress(const std::vector<Value>& inputValues) {
         ErrorHandler::errorNotImplemented(load_df_messages::TERM_VALUE_UNSUPPORTED);
     }
     const Value& value = inputValues[0];
-    switch (value.getPhysicalType()) {
-    case PhysicalType::TINYINT:
-        return static_cast<uint64>(static_cast<int64>(value.getValueUnsafe<int8>()));
-    case PhysicalType::SMALLINT:
-        return static_cast<uint64>(static_cast<int64>(value.getValueUnsafe<int16>()));
-    case PhysicalType::INTEGER:
-        return static_cast<uint64>(static_cast<int64>(value.getValueUnsafe<int32>()));
-    case PhysicalType::BIGINT:
-        return static_cast<uint64>(value.getValueUnsafe<int64>());
-    case PhysicalType::UTINYINT:
-        return value.getValueUnsafe<uint8>();
-    case PhysicalType::USMALLINT:
-        return value.getValueUnsafe<uint16>();
-    case PhysicalType::UINTEGER:
-        return value.getValueUnsafe<uint32>();
-    case PhysicalType::UBIGINT:
-        return value.getValueUnsafe<uint64>();
-    default:
+    uint64 address = 0;
+    if (!visitIntegerStorage(value.getPhysicalType(), [&](auto element) {
+            using T = decltype(element);
+            if constexpr (std::is_signed_v<T>) {
+                address = static_cast<uint64>(static_cast<int64>(value.getValueUnsafe<T>()));
+            } else {
+                address = value.getValueUnsafe<T>();
+            }
+        })) {
         ErrorHandler::errorNotImplemented(load_df_messages::TERM_VALUE_UNSUPPORTED);
     }
+    return address;
 }
 
 template <class T>

@@ -14,7 +14,6 @@ namespace orvane::python {
 class RegisteredObject {
 public:
     explicit RegisteredObject(pybind11::object obj) : obj(std::move(obj)) {}
-    virtual ~RegisteredObject() = default;
 
     pybind11::object obj;
 };

@@ -6,6 +6,7 @@
 #include "core/float_to_integer.hpp"
 #include "core/numeric_helper.hpp"
 #include "core/value.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "python/python_messages.hpp"
 
 namespace orvane::python {
@@ -27,20 +28,13 @@ T numberAs(const Value& value) {
             return static_cast<T>(number);
         }
     };
-    switch (value.getPhysicalType()) {
-    case PhysicalType::TINYINT: return convert(value.getValueUnsafe<int8>());
-    case PhysicalType::SMALLINT: return convert(value.getValueUnsafe<int16>());
-    case PhysicalType::INTEGER: return convert(value.getValueUnsafe<int32>());
-    case PhysicalType::BIGINT: return convert(value.getValueUnsafe<int64>());
-    case PhysicalType::UTINYINT: return convert(value.getValueUnsafe<uint8>());
-    case PhysicalType::USMALLINT: return convert(value.getValueUnsafe<uint16>());
-    case PhysicalType::UINTEGER: return convert(value.getValueUnsafe<uint32>());
-    case PhysicalType::UBIGINT: return convert(value.getValueUnsafe<uint64>());
-    case PhysicalType::FLOAT: return convert(value.getValueUnsafe<float>());
-    case PhysicalType::DOUBLE: return convert(value.getValueUnsafe<double>());
-    default: ErrorHandler::errorNotImplemented(msg::TERM_VALUE_UNSUPPORTED);
+    T number{};
+    if (!visitNumericStorage(value.getPhysicalType(), [&](auto element) {
+            number = convert(value.getValueUnsafe<decltype(element)>());
+        })) {
+        ErrorHandler::errorNotImplemented(msg::TERM_VALUE_UNSUPPORTED);
     }
-    return T();
+    return number;
 }
 
 py::object toPython(const Value& value, const LogicalType& type) {

@@ -15,9 +15,10 @@
 
 #include "core/data_chunk.hpp"
 #include "core/value.hpp"
-#include "engine/facade/orvane_db.hpp"
 #include "engine/catalog/predicate_tables.hpp"
 #include "engine/catalog/schema.hpp"
+#include "engine/facade/orvane_db.hpp"
+#include "planner/physical/physical_optimizer.hpp"
 #include "random_program.hpp"
 #include "reference_datalog.hpp"
 
@@ -135,7 +136,7 @@ std::string difference(const Relation& expected, const Relation& actual) {
     return text.str();
 }
 
-TEST(DifferentialTest, RandomProgramsMatchNaiveEvaluation) {
+void expectRandomProgramsMatch() {
     for (uint64 index = 0; index < PROGRAMS; index++) {
         const uint64 seed = BASE_SEED + index;
         const RefProgram program = randomProgram(seed);
@@ -157,6 +158,18 @@ TEST(DifferentialTest, RandomProgramsMatchNaiveEvaluation) {
             }
         }
     }
+}
+
+TEST(DifferentialTest, RandomProgramsMatchNaiveEvaluation) {
+    expectRandomProgramsMatch();
+}
+
+// The same programs with every equality join planned as a bucketed hash join and every other
+// join with a comparison as a nested loop.
+TEST(DifferentialTest, RandomProgramsMatchWithBucketedAndNestedLoopJoins) {
+    PhysicalOptimizer::setBucketedJoinsForTesting(true);
+    expectRandomProgramsMatch();
+    PhysicalOptimizer::setBucketedJoinsForTesting(false);
 }
 
 } // namespace

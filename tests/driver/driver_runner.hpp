@@ -48,13 +48,29 @@ inline std::string readWhole(const std::string& path) {
     return text.str();
 }
 
+// The driver the suites run: the built one, or the one the test run names in
+// ORVLOG_TEST_DRIVER (the test build planning its joins as bucketed hash joins and nested
+// loops), with the thread count of ORVLOG_TEST_THREADS in place of the suite's own.
+inline std::string driverCommand(std::string flags) {
+    const char* driver = std::getenv("ORVLOG_TEST_DRIVER");
+    const char* threads = std::getenv("ORVLOG_TEST_THREADS");
+    if (threads != nullptr) {
+        for (size_t at = flags.find("-t "); at != std::string::npos; at = flags.find("-t ")) {
+            const size_t end = flags.find(' ', at + 3);
+            flags.erase(at, end == std::string::npos ? std::string::npos : end - at);
+        }
+        flags += std::string(" -t ") + threads;
+    }
+    return "'" + std::string(driver != nullptr ? driver : ORVLOG_PATH) + "' -i program.dl " + flags;
+}
+
 // Writes the program into a fresh directory and runs the driver there on it, so the log file
 // and the temporary block directory of every run stay apart.
 inline DriverResult runDriver(const std::string& program, const std::string& flags) {
     ScratchDirectory scratch;
     std::ofstream(scratch / "program.dl") << program;
     const std::string command =
-        "cd '" + scratch.path() + "' && '" + ORVLOG_PATH + "' -i program.dl " + flags + " > out.txt 2> err.txt";
+        "cd '" + scratch.path() + "' && " + driverCommand(flags) + " > out.txt 2> err.txt";
     const int status = std::system(command.c_str());
     DriverResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;

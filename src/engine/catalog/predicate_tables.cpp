@@ -7,6 +7,7 @@
 #include "engine/catalog/engine_messages.hpp"
 #include "engine/catalog/fact_columns.hpp"
 #include "engine/catalog/range_fact_expansion.hpp"
+#include "execution/hash_tables/join_hash_table.hpp"
 #include "execution/hash_tables/partitioned_agg_ht.hpp"
 #include "execution/hash_tables/partitioned_prl_hash_table.hpp"
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"

@@ -19,6 +19,7 @@ namespace orvane {
 class AggregateFunction;
 class BufferManager;
 class ClientContext;
+class JoinHashTable;
 class PartitionedAggHT;
 class PartitionedPRLHashTable;
 class RowLayoutJoinHashTable;
@@ -111,6 +112,15 @@ public:
     void createJoinRLHashTable(const std::vector<LogicalType>& columnTypes, const std::vector<uint64>& keys,
                                const std::vector<uint64>& payloads);
     bool existJoinRLHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
+    // Bucketed join tables: keys match in order, payloads in any order. A new table is sized
+    // from the current row count. rebuildJoinHashTable replaces a table the rows have
+    // outgrown (an iterated predicate's) by a new empty one. The operators over a table share
+    // it, so that dropping it from the cache never pulls it from under a running join.
+    std::shared_ptr<JoinHashTable> getJoinHashTable(const std::vector<uint64>& keys,
+                                                    const std::vector<uint64>& payloads);
+    bool existJoinHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
+    std::shared_ptr<JoinHashTable> rebuildJoinHashTable(const std::vector<uint64>& keys,
+                                                        const std::vector<uint64>& payloads);
     // Payload lists match element by element, in order.
     std::unique_ptr<SortMergeJoinIndex>& getSortMergeIndex(uint64 column, const std::vector<uint64>& payloads);
     void createSortMergeIndex(const std::vector<LogicalType>& columnTypes, uint64 column,
@@ -139,6 +149,10 @@ private:
         std::unique_ptr<T> structure;
         uint64 rowVersion;
     };
+    struct CachedJoinHashTable {
+        std::shared_ptr<JoinHashTable> structure;
+        uint64 rowVersion;
+    };
 
     // The context, refused for a table made without one.
     ClientContext& engineContext() const;
@@ -158,6 +172,7 @@ private:
     Cached<RowLayoutJoinHashTable>* findJoinRLHashTable(const std::vector<uint64>& keys,
                                                         const std::vector<uint64>& payloads);
     Cached<SortMergeJoinIndex>* findSortMergeIndex(uint64 column, const std::vector<uint64>& payloads);
+    CachedJoinHashTable* findJoinHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
 
     std::unique_ptr<Predicate> predicate_;
     std::vector<LogicalType> types_;
@@ -174,6 +189,7 @@ private:
     mutable std::mutex cacheMutex_;
     std::list<Cached<RowLayoutJoinHashTable>> rowLayoutJoinTables_;
     std::list<Cached<SortMergeJoinIndex>> sortMergeIndexes_;
+    std::list<CachedJoinHashTable> joinHashTables_;
     std::unique_ptr<PartitionedAggHT> aggregateTable_;
     ClientContext* context_;
     std::unique_ptr<PartitionedPRLHashTable> deltaTable_;

@@ -1,6 +1,7 @@
 #include "engine/catalog/predicate_tables.hpp"
 
 #include "engine/catalog/client_context.hpp"
+#include "execution/hash_tables/join_hash_table.hpp"
 #include "execution/hash_tables/partitioned_agg_ht.hpp"
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 #include "execution/hash_tables/sort_merge_join_index.hpp"
@@ -24,12 +25,14 @@ void PredicateTables::dropStaleStructures() {
     auto stale = [current](const auto& cached) { return cached.rowVersion != current; };
     rowLayoutJoinTables_.remove_if(stale);
     sortMergeIndexes_.remove_if(stale);
+    joinHashTables_.remove_if(stale);
 }
 
 void PredicateTables::dropJoinStructures() {
     std::lock_guard<std::mutex> guard(cacheMutex_);
     rowLayoutJoinTables_.clear();
     sortMergeIndexes_.clear();
+    joinHashTables_.clear();
 }
 
 PredicateTables::Cached<RowLayoutJoinHashTable>* PredicateTables::findJoinRLHashTable(
@@ -69,6 +72,46 @@ void PredicateTables::createJoinRLHashTable(const std::vector<LogicalType>& colu
 bool PredicateTables::existJoinRLHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads) {
     std::lock_guard<std::mutex> guard(cacheMutex_);
     return findJoinRLHashTable(keys, payloads) != nullptr;
+}
+
+PredicateTables::CachedJoinHashTable* PredicateTables::findJoinHashTable(const std::vector<uint64>& keys,
+                                                                        const std::vector<uint64>& payloads) {
+    dropStaleStructures();
+    for (auto& cached : joinHashTables_) {
+        if (cached.structure->checkKeys(keys, payloads)) {
+            return &cached;
+        }
+    }
+    return nullptr;
+}
+
+std::shared_ptr<JoinHashTable> PredicateTables::getJoinHashTable(const std::vector<uint64>& keys,
+                                                                 const std::vector<uint64>& payloads) {
+    // Taken before the cache lock: the row count needs the table lock.
+    const uint64 rows = getCount();
+    std::lock_guard<std::mutex> guard(cacheMutex_);
+    if (CachedJoinHashTable* found = findJoinHashTable(keys, payloads)) {
+        return found->structure;
+    }
+    joinHashTables_.push_back(
+        {std::make_shared<JoinHashTable>(predicate_.get(), keys, payloads, rows), rowVersion_.load()});
+    return joinHashTables_.back().structure;
+}
+
+bool PredicateTables::existJoinHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads) {
+    std::lock_guard<std::mutex> guard(cacheMutex_);
+    return findJoinHashTable(keys, payloads) != nullptr;
+}
+
+std::shared_ptr<JoinHashTable> PredicateTables::rebuildJoinHashTable(const std::vector<uint64>& keys,
+                                                                     const std::vector<uint64>& payloads) {
+    // Taken before the cache lock: the row count needs the table lock.
+    const uint64 rows = getCount();
+    std::lock_guard<std::mutex> guard(cacheMutex_);
+    joinHashTables_.remove_if([&](const auto& cached) { return cached.structure->checkKeys(keys, payloads); });
+    joinHashTables_.push_back(
+        {std::make_shared<JoinHashTable>(predicate_.get(), keys, payloads, rows), rowVersion_.load()});
+    return joinHashTables_.back().structure;
 }
 
 PredicateTables::Cached<SortMergeJoinIndex>* PredicateTables::findSortMergeIndex(uint64 column,

@@ -1,6 +1,7 @@
 #include "execution/aggregates/aggregate_min_max.hpp"
 
 #include "core/error_handler.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "execution/aggregates/aggregate_callbacks.hpp"
 #include "execution/aggregates/aggregate_messages.hpp"
 
@@ -45,12 +46,13 @@ std::shared_ptr<Function> createExtremum(const std::string& name, const std::vec
         return extremumOf<OP, int64, int64>(name, arguments, LogicalType::createTimestamp());
     case LogicalTypeId::DECIMAL: {
         LogicalType result = LogicalType::createDecimal(MAX_DECIMAL_WIDTH, type.decimalScale());
-        switch (type.getPhysicalType()) {
-        case PhysicalType::SMALLINT: return extremumOf<OP, int16, int64>(name, arguments, result);
-        case PhysicalType::INTEGER: return extremumOf<OP, int32, int64>(name, arguments, result);
-        case PhysicalType::BIGINT: return extremumOf<OP, int64, int64>(name, arguments, result);
-        default: ErrorHandler::errorNotImplemented(MIN_MAX_TYPE_ERROR);
+        std::shared_ptr<Function> extremum;
+        if (!visitDecimalStorage(type.getPhysicalType(), [&](auto stored) {
+                extremum = extremumOf<OP, decltype(stored), int64>(name, arguments, result);
+            })) {
+            ErrorHandler::errorNotImplemented(MIN_MAX_TYPE_ERROR);
         }
+        return extremum;
     }
     default: ErrorHandler::errorNotImplemented(MIN_MAX_TYPE_ERROR);
     }

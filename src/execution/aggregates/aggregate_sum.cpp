@@ -1,6 +1,7 @@
 #include "execution/aggregates/aggregate_sum.hpp"
 
 #include "core/error_handler.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "execution/aggregates/aggregate_callbacks.hpp"
 #include "execution/aggregates/aggregate_messages.hpp"
 
@@ -19,12 +20,13 @@ std::shared_ptr<Function> sumOf(const std::string& name, const std::vector<Logic
 std::shared_ptr<Function> decimalSum(const std::string& name, const std::vector<LogicalType>& arguments) {
     const LogicalType& type = arguments[0];
     LogicalType result = LogicalType::createDecimal(MAX_DECIMAL_WIDTH, type.decimalScale());
-    switch (type.getPhysicalType()) {
-    case PhysicalType::SMALLINT: return sumOf<int16, int64>(name, arguments, result);
-    case PhysicalType::INTEGER: return sumOf<int32, int64>(name, arguments, result);
-    case PhysicalType::BIGINT: return sumOf<int64, int64>(name, arguments, result);
-    default: ErrorHandler::errorNotImplemented(SUM_TYPE_ERROR);
+    std::shared_ptr<Function> sum;
+    if (!visitDecimalStorage(type.getPhysicalType(), [&](auto stored) {
+            sum = sumOf<decltype(stored), int64>(name, arguments, result);
+        })) {
+        ErrorHandler::errorNotImplemented(SUM_TYPE_ERROR);
     }
+    return sum;
 }
 
 } // namespace

@@ -23,6 +23,14 @@ inline constexpr const char* SORT_MERGE_KEY_COLUMN_ERROR = "The sort-merge join 
 inline constexpr const char* SORT_MERGE_BINOP_ERROR = "A sort-merge range is asked only for <, <=, > or >=";
 inline constexpr const char* TOP_N_ORDER_COLUMN_ERROR = "An order column lies beyond the rows of the top-N heap";
 inline constexpr const char* CHUNK_LAYOUT_ERROR = "A chunk's column count differs from the table's row layout";
+// Followed by the row count.
+inline constexpr const char* JOIN_TABLE_TOO_LARGE =
+    "Join hash table: a pair selection addresses at most 4294967295 build rows, the table would hold ";
+inline constexpr const char* BLOOM_SIZE_UNSUPPORTED = "Error, bloom filter size not supported";
+// Followed by the column number.
+inline constexpr const char* JOIN_TABLE_UNSTORED_COLUMN = "Join hash table: the table does not store column ";
+// Followed by the type.
+inline constexpr const char* JOIN_TABLE_COLUMN_TYPE = "Join hash table: a column of this type cannot be stored: ";
 inline constexpr const char* CHUNK_TOO_LARGE_ERROR = "A chunk holds more rows than this operation takes at once";
 
 } // namespace orvane

@@ -2,9 +2,11 @@
 
 #include <algorithm>
 #include <sstream>
+#include <type_traits>
 
 #include "core/error_handler.hpp"
 #include "core/vector.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/sort_key_order.hpp"
 
@@ -46,17 +48,18 @@ TopNHeap::TopNHeap(const std::vector<LogicalType>& types, const std::vector<ColM
 
 uint64 TopNHeap::orderCodeAt(const Vector& vector, uint64 position) const {
     const_data_ptr_t data = vector.getData();
-    uint64 code;
-    switch (firstPhysicalType) {
-    case PhysicalType::TINYINT: code = uint64(int64(reinterpret_cast<const int8*>(data)[position])) ^ SIGN_BIT; break;
-    case PhysicalType::SMALLINT: code = uint64(int64(reinterpret_cast<const int16*>(data)[position])) ^ SIGN_BIT; break;
-    case PhysicalType::INTEGER: code = uint64(int64(reinterpret_cast<const int32*>(data)[position])) ^ SIGN_BIT; break;
-    case PhysicalType::BIGINT: code = uint64(reinterpret_cast<const int64*>(data)[position]) ^ SIGN_BIT; break;
-    case PhysicalType::UTINYINT: code = reinterpret_cast<const uint8*>(data)[position]; break;
-    case PhysicalType::USMALLINT: code = reinterpret_cast<const uint16*>(data)[position]; break;
-    case PhysicalType::UINTEGER: code = reinterpret_cast<const uint32*>(data)[position]; break;
-    case PhysicalType::UBIGINT: code = reinterpret_cast<const uint64*>(data)[position]; break;
-    default: return 0;
+    uint64 code = 0;
+    const bool integer = visitIntegerStorage(firstPhysicalType, [&](auto element) {
+        using T = decltype(element);
+        const T value = reinterpret_cast<const T*>(data)[position];
+        if constexpr (std::is_signed_v<T>) {
+            code = uint64(int64(value)) ^ SIGN_BIT;
+        } else {
+            code = value;
+        }
+    });
+    if (!integer) {
+        return 0;
     }
     return firstDescending ? ~code : code;
 }

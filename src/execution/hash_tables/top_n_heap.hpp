@@ -54,8 +54,6 @@ public:
     std::string toString() const;
 
 private:
-    // Whether entry a's key sorts before entry b's.
-    static bool keyLess(const OrvaString& a, const OrvaString& b);
     // Pushes an entry into the max-heap, evicting the largest when full.
     void push(const HeapEntry& entry);
     void sortEntries();

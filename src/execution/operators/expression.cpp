@@ -7,6 +7,8 @@
 #include "core/type_widening.hpp"
 #include "core/vector_operations.hpp"
 #include "execution/operators/expression_messages.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 namespace orvane {
 

@@ -8,7 +8,9 @@
 #include "engine/catalog/predicate_tables.hpp"
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
+#include "execution/operators/join_key_conversion.hpp"
 #include "execution/pipeline/thread_context.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 namespace orvane {
 
@@ -31,23 +33,6 @@ std::vector<uint64> positionsIn(const std::vector<uint64>& ours, const std::vect
     return positions;
 }
 
-// Brings a probe key column to the stored key type, so that equal values hash alike. A value
-// the stored type cannot hold exactly equals no stored key and becomes NULL, which never
-// matches.
-void convertKey(Vector& key, const LogicalType& storedType, uint64 count) {
-    Vector converted(storedType, std::max(count, STANDARD_VECTOR_SIZE));
-    VectorOperations::tryCast(key, converted, count);
-    converted.normalify(count);
-    SelectionVector equal(std::max<uint64>(count, 1));
-    SelectionVector inexact(std::max<uint64>(count, 1));
-    uint64 inexactCount = 0;
-    VectorOperations::equals(key, converted, nullptr, count, &equal, &inexact, inexactCount);
-    for (uint64 i = 0; i < inexactCount; i++) {
-        converted.setInvalid(inexact.getIndex(i));
-    }
-    key.reference(converted);
-}
-
 // The probe columns in the table's key order, each of the table's stored key type.
 DataChunk buildKeyChunk(DataChunk& input, const std::vector<uint64>& keys, const std::vector<uint64>& probeKeys,
                         const RowLayoutJoinHashTable& table) {
@@ -60,7 +45,7 @@ DataChunk buildKeyChunk(DataChunk& input, const std::vector<uint64>& keys, const
     const std::vector<LogicalType>& storedTypes = table.getLayout().types;
     for (uint64 i = 0; i < keyChunk.columnCount(); i++) {
         if (keyChunk.columns[i].getType() != storedTypes[i]) {
-            convertKey(keyChunk.columns[i], storedTypes[i], keyChunk.count);
+            convertJoinKey(keyChunk.columns[i], storedTypes[i], keyChunk.count);
         }
     }
     return keyChunk;

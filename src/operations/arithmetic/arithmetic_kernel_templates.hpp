@@ -4,8 +4,10 @@
 
 #include "core/error_handler.hpp"
 #include "core/vector.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "operations/arithmetic/arithmetic_family.hpp"
 #include "operations/arithmetic/arithmetic_messages.hpp"
+#include "operations/arithmetic/arithmetic_storage_check.hpp"
 #include "operations/arithmetic/binary_loop_templates.hpp"
 
 namespace orvane {
@@ -29,17 +31,7 @@ void integerResultKernel(Vector& left, Vector& right, Vector& result, uint64 cou
         }
         binaryKernel<D, R>(left, right, result, count, leftReader, rightReader, typename FAMILY::IntegerOperator{});
     };
-    switch (resultStorage) {
-    case PhysicalType::TINYINT: return run(int8{});
-    case PhysicalType::SMALLINT: return run(int16{});
-    case PhysicalType::INTEGER: return run(int32{});
-    case PhysicalType::BIGINT: return run(int64{});
-    case PhysicalType::UTINYINT: return run(uint8{});
-    case PhysicalType::USMALLINT: return run(uint16{});
-    case PhysicalType::UINTEGER: return run(uint32{});
-    case PhysicalType::UBIGINT: return run(uint64{});
-    default: ErrorHandler::errorNotImplemented(ArithmeticMessages::UNIMPLEMENTED_TYPE);
-    }
+    requireArithmeticStorage(visitIntegerStorage(resultStorage, run));
 }
 
 template <class FAMILY>
@@ -54,11 +46,7 @@ void floatingResultKernel(Vector& left, Vector& right, Vector& result, uint64 co
             binaryKernel<F, F>(left, right, result, count, floatingOperandReader<F>(leftInfo),
                                floatingOperandReader<F>(rightInfo), Operator{});
         };
-        switch (resultStorage) {
-        case PhysicalType::FLOAT: return run(float{});
-        case PhysicalType::DOUBLE: return run(double{});
-        default: ErrorHandler::errorNotImplemented(ArithmeticMessages::UNIMPLEMENTED_TYPE);
-        }
+        requireArithmeticStorage(visitFloatingStorage(resultStorage, run));
     }
 }
 
@@ -73,12 +61,7 @@ void decimalResultKernel(Vector& left, Vector& right, Vector& result, uint64 cou
         const OperandReader<D> rightReader = FAMILY::template decimalReader<W>(rightInfo, resultInfo.scale);
         binaryKernel<D, W>(left, right, result, count, leftReader, rightReader, op);
     };
-    switch (resultInfo.storage) {
-    case PhysicalType::SMALLINT: return run(int16{});
-    case PhysicalType::INTEGER: return run(int32{});
-    case PhysicalType::BIGINT: return run(int64{});
-    default: ErrorHandler::errorNotImplemented(ArithmeticMessages::UNIMPLEMENTED_TYPE);
-    }
+    requireArithmeticStorage(visitDecimalStorage(resultInfo.storage, run));
 }
 
 } // namespace orvane

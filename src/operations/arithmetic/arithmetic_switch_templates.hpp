@@ -2,6 +2,7 @@
 
 #include "core/vector.hpp"
 #include "operations/arithmetic/arithmetic_family.hpp"
+#include "operations/arithmetic/arithmetic_operation.hpp"
 #include "operations/arithmetic/arithmetic_types.hpp"
 
 namespace orvane {
@@ -40,6 +41,25 @@ void crossTypeSwitch(Vector& left, Vector& right, Vector& result, uint64 count) 
     const OperandInfo rightInfo = describeArithmeticOperand(right.getType(), TemporalOperands::REFUSED);
     const ResultInfo resultInfo = describeArithmeticResult(result.getType());
     resultDomainSwitch<FAMILY>(left, right, result, count, leftInfo, rightInfo, resultInfo);
+}
+
+template <class FAMILY>
+void ArithmeticOperation<FAMILY>::apply(Vector& left, Vector& right, Vector& result, uint64 count) {
+    if (takesSameTypePath(left, right, result)) {
+        sameType(left, right, result, count);
+    } else {
+        crossType(left, right, result, count);
+    }
+}
+
+template <class FAMILY>
+void ArithmeticOperation<FAMILY>::sameType(Vector& left, Vector& right, Vector& result, uint64 count) {
+    sameTypeSwitch<FAMILY>(left, right, result, count);
+}
+
+template <class FAMILY>
+void ArithmeticOperation<FAMILY>::crossType(Vector& left, Vector& right, Vector& result, uint64 count) {
+    crossTypeSwitch<FAMILY>(left, right, result, count);
 }
 
 } // namespace orvane

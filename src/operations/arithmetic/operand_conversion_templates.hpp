@@ -4,7 +4,7 @@
 
 #include "core/error_handler.hpp"
 #include "core/vector_storage_switch.hpp"
-#include "operations/arithmetic/arithmetic_messages.hpp"
+#include "operations/arithmetic/arithmetic_storage_check.hpp"
 #include "operations/arithmetic/decimal_rules.hpp"
 #include "operations/arithmetic/floating_rules.hpp"
 #include "operations/arithmetic/integer_rules.hpp"
@@ -119,14 +119,11 @@ template <class D, class RULE, class IDENTITY_TYPE = void>
 OperandReader<D> numericReader(PhysicalType storage, const OperandScaling& scaling = {}) {
     OperandReader<D> reader;
     reader.scaling = scaling;
-    const bool numeric = visitNumericStorage(storage, [&](auto tag) {
+    requireArithmeticStorage(visitNumericStorage(storage, [&](auto tag) {
         using S = decltype(tag);
         reader.convert = &convertRows<S, D, RULE>;
         reader.inPlace = std::is_same_v<S, IDENTITY_TYPE>;
-    });
-    if (!numeric) {
-        ErrorHandler::errorNotImplemented(ArithmeticMessages::UNIMPLEMENTED_TYPE);
-    }
+    }));
     return reader;
 }
 
@@ -135,12 +132,9 @@ template <class D, class RULE>
 OperandReader<D> decimalStorageReader(PhysicalType storage, const OperandScaling& scaling) {
     OperandReader<D> reader;
     reader.scaling = scaling;
-    switch (storage) {
-    case PhysicalType::SMALLINT: reader.convert = &convertRows<int16, D, RULE>; break;
-    case PhysicalType::INTEGER: reader.convert = &convertRows<int32, D, RULE>; break;
-    case PhysicalType::BIGINT: reader.convert = &convertRows<int64, D, RULE>; break;
-    default: ErrorHandler::errorNotImplemented(ArithmeticMessages::UNIMPLEMENTED_TYPE);
-    }
+    requireArithmeticStorage(visitDecimalStorage(storage, [&](auto tag) {
+        reader.convert = &convertRows<decltype(tag), D, RULE>;
+    }));
     return reader;
 }
 

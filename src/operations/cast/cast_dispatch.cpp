@@ -1,6 +1,7 @@
 #include "core/error_handler.hpp"
 #include "core/vector.hpp"
 #include "core/vector_operations.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "operations/cast/cast_messages.hpp"
 #include "operations/cast/cast_switches.hpp"
 
@@ -31,27 +32,23 @@ bool castBySource(Vector& source, Vector& result, uint64 count, CastParameters& 
     if (!storageMatchesId(result.getType())) {
         ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_TARGET);
     }
-    switch (source.getType().id()) {
-    case LogicalTypeId::BOOLEAN:
-    case LogicalTypeId::UTINYINT: return castFromUtinyint(source, result, count, parameters);
-    case LogicalTypeId::TINYINT: return castFromTinyint(source, result, count, parameters);
-    case LogicalTypeId::SMALLINT: return castFromSmallint(source, result, count, parameters);
-    case LogicalTypeId::INTEGER: return castFromInteger(source, result, count, parameters);
-    case LogicalTypeId::BIGINT: return castFromBigint(source, result, count, parameters);
-    case LogicalTypeId::USMALLINT: return castFromUsmallint(source, result, count, parameters);
-    case LogicalTypeId::UINTEGER: return castFromUinteger(source, result, count, parameters);
-    case LogicalTypeId::UBIGINT:
-    case LogicalTypeId::HASH:
-    case LogicalTypeId::ADDRESS: return castFromUbigint(source, result, count, parameters);
-    case LogicalTypeId::FLOAT: return castFromFloat(source, result, count, parameters);
-    case LogicalTypeId::DOUBLE: return castFromDouble(source, result, count, parameters);
+    const LogicalTypeId id = source.getType().id();
+    const PhysicalType storage = source.getType().getPhysicalType();
+    bool converted = false;
+    if (isStoredNumberTypeId(id) || id == LogicalTypeId::BOOLEAN) {
+        visitNumericStorage(storage, [&](auto stored) {
+            converted = numericSourceSwitch<decltype(stored)>(source, result, count, parameters);
+        });
+        return converted;
+    }
+    switch (id) {
     case LogicalTypeId::DECIMAL:
-        switch (source.getType().getPhysicalType()) {
-        case PhysicalType::SMALLINT: return castFromDecimalSmallint(source, result, count, parameters);
-        case PhysicalType::INTEGER: return castFromDecimalInteger(source, result, count, parameters);
-        case PhysicalType::BIGINT: return castFromDecimalBigint(source, result, count, parameters);
-        default: ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_TARGET);
+        if (!visitDecimalStorage(storage, [&](auto stored) {
+                converted = decimalSourceSwitch<decltype(stored)>(source, result, count, parameters);
+            })) {
+            ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_TARGET);
         }
+        return converted;
     case LogicalTypeId::STRING: return stringCastSwitch(source, result, count, parameters);
     case LogicalTypeId::DATE:
         if (result.getType().id() == LogicalTypeId::TIMESTAMP) {

@@ -3,16 +3,9 @@
 
 namespace orvane {
 
-bool castFromDecimalSmallint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return decimalSourceSwitch<int16>(source, result, count, parameters);
-}
-
-bool castFromDecimalInteger(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return decimalSourceSwitch<int32>(source, result, count, parameters);
-}
-
-bool castFromDecimalBigint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return decimalSourceSwitch<int64>(source, result, count, parameters);
-}
+// Casts from DECIMALs of each storage width.
+template bool decimalSourceSwitch<int16>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool decimalSourceSwitch<int32>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool decimalSourceSwitch<int64>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 
 } // namespace orvane

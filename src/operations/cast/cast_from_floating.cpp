@@ -3,12 +3,8 @@
 
 namespace orvane {
 
-bool castFromFloat(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<float>(source, result, count, parameters);
-}
-
-bool castFromDouble(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<double>(source, result, count, parameters);
-}
+// Casts from FLOAT and DOUBLE.
+template bool numericSourceSwitch<float>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<double>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 
 } // namespace orvane

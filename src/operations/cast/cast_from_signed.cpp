@@ -3,20 +3,10 @@
 
 namespace orvane {
 
-bool castFromTinyint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<int8>(source, result, count, parameters);
-}
-
-bool castFromSmallint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<int16>(source, result, count, parameters);
-}
-
-bool castFromInteger(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<int32>(source, result, count, parameters);
-}
-
-bool castFromBigint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<int64>(source, result, count, parameters);
-}
+// Casts from the signed integer types.
+template bool numericSourceSwitch<int8>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<int16>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<int32>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<int64>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 
 } // namespace orvane

@@ -7,19 +7,7 @@ namespace orvane {
 // FLOAT and DOUBLE, and BOOLEAN, DATE, TIMESTAMP and DECIMAL by their own text forms.
 bool stringCastSwitch(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
     const LogicalType& target = result.getType();
-    switch (target.id()) {
-    case LogicalTypeId::TINYINT:
-    case LogicalTypeId::SMALLINT:
-    case LogicalTypeId::INTEGER:
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::UTINYINT:
-    case LogicalTypeId::USMALLINT:
-    case LogicalTypeId::UINTEGER:
-    case LogicalTypeId::UBIGINT:
-    case LogicalTypeId::HASH:
-    case LogicalTypeId::ADDRESS:
-    case LogicalTypeId::FLOAT:
-    case LogicalTypeId::DOUBLE: {
+    if (isStoredNumberTypeId(target.id())) {
         bool converted = false;
         visitNumericStorage(target.getPhysicalType(), [&](auto storage) {
             using T = decltype(storage);
@@ -31,6 +19,7 @@ bool stringCastSwitch(Vector& source, Vector& result, uint64 count, CastParamete
         });
         return converted;
     }
+    switch (target.id()) {
     case LogicalTypeId::BOOLEAN:
         return runCast<OrvaString, uint8>(source, result, count, parameters, TextToBoolean{});
     case LogicalTypeId::DATE: return runCast<OrvaString, int32>(source, result, count, parameters, TextToDate{});
@@ -38,7 +27,7 @@ bool stringCastSwitch(Vector& source, Vector& result, uint64 count, CastParamete
         return runCast<OrvaString, int64>(source, result, count, parameters, TextToTimestamp{});
     case LogicalTypeId::DECIMAL: {
         const int32 scale = checkedDecimalScale(target);
-        return visitDecimalStorage(target, [&](auto storage) {
+        return castIntoDecimalStorage(target, [&](auto storage) {
             using T = decltype(storage);
             return runCast<OrvaString, T>(source, result, count, parameters,
                                           TextToDecimal<T>{{}, scale, decimalLimit<T>(target.decimalWidth())});

@@ -3,20 +3,10 @@
 
 namespace orvane {
 
-bool castFromUtinyint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<uint8>(source, result, count, parameters);
-}
-
-bool castFromUsmallint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<uint16>(source, result, count, parameters);
-}
-
-bool castFromUinteger(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<uint32>(source, result, count, parameters);
-}
-
-bool castFromUbigint(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    return numericSourceSwitch<uint64>(source, result, count, parameters);
-}
+// Casts from the unsigned integer types (BOOLEAN, HASH and ADDRESS included).
+template bool numericSourceSwitch<uint8>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<uint16>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<uint32>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
+template bool numericSourceSwitch<uint64>(Vector& source, Vector& result, uint64 count, CastParameters& parameters);
 
 } // namespace orvane

@@ -32,13 +32,12 @@ inline int32 checkedDecimalScale(const LogicalType& type) {
 
 // Calls body with a value of the storage type of a DECIMAL type and returns what it returns.
 template <class BODY>
-bool visitDecimalStorage(const LogicalType& type, BODY&& body) {
-    switch (type.getPhysicalType()) {
-    case PhysicalType::SMALLINT: return body(int16{});
-    case PhysicalType::INTEGER: return body(int32{});
-    case PhysicalType::BIGINT: return body(int64{});
-    default: ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_TARGET);
+bool castIntoDecimalStorage(const LogicalType& type, BODY&& body) {
+    bool converted = false;
+    if (!visitDecimalStorage(type.getPhysicalType(), [&](auto storage) { converted = body(storage); })) {
+        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_CAST_TARGET);
     }
+    return converted;
 }
 
 // Integer, floating or DECIMAL storage values (of the source type's scale) into the DECIMAL
@@ -49,7 +48,7 @@ bool castToDecimal(Vector& source, Vector& result, uint64 count, CastParameters&
     const int32 targetScale = checkedDecimalScale(target);
     const int32 sourceScale =
         source.getType().id() == LogicalTypeId::DECIMAL ? checkedDecimalScale(source.getType()) : 0;
-    return visitDecimalStorage(target, [&](auto storage) {
+    return castIntoDecimalStorage(target, [&](auto storage) {
         using T = decltype(storage);
         const int64 limit = decimalLimit<T>(target.decimalWidth());
         if constexpr (std::is_floating_point_v<S>) {
@@ -65,19 +64,8 @@ bool castToDecimal(Vector& source, Vector& result, uint64 count, CastParameters&
 // as a day or microsecond count), DECIMAL or text.
 template <class S>
 bool numericSourceSwitch(Vector& source, Vector& result, uint64 count, CastParameters& parameters) {
-    switch (result.getType().id()) {
-    case LogicalTypeId::TINYINT:
-    case LogicalTypeId::SMALLINT:
-    case LogicalTypeId::INTEGER:
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::UTINYINT:
-    case LogicalTypeId::USMALLINT:
-    case LogicalTypeId::UINTEGER:
-    case LogicalTypeId::UBIGINT:
-    case LogicalTypeId::FLOAT:
-    case LogicalTypeId::DOUBLE:
-    case LogicalTypeId::DATE:
-    case LogicalTypeId::TIMESTAMP: {
+    const LogicalTypeId target = result.getType().id();
+    if (isNumericTypeId(target) || target == LogicalTypeId::DATE || target == LogicalTypeId::TIMESTAMP) {
         bool converted = false;
         visitNumericStorage(result.getType().getPhysicalType(), [&](auto storage) {
             using T = decltype(storage);
@@ -85,6 +73,7 @@ bool numericSourceSwitch(Vector& source, Vector& result, uint64 count, CastParam
         });
         return converted;
     }
+    switch (target) {
     case LogicalTypeId::DECIMAL: return castToDecimal<S>(source, result, count, parameters);
     case LogicalTypeId::STRING:
         if constexpr (std::is_floating_point_v<S>) {

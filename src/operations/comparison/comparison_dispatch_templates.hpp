@@ -5,6 +5,8 @@
 #include "core/vector.hpp"
 #include "core/vector_storage_switch.hpp"
 #include "operations/comparison/comparison_messages.hpp"
+#include "operations/comparison/comparison_operation.hpp"
+#include "operations/comparison/comparison_operators.hpp"
 #include "operations/comparison/select_call.hpp"
 #include "operations/comparison/select_loop_templates.hpp"
 #include "operations/comparison/select_predicates.hpp"
@@ -22,21 +24,13 @@ uint64 selectLeftType(Vector& left, Vector& right, const SelectCall& call);
 // Types whose values are the numbers their storage holds: BOOLEAN, the integers, HASH,
 // ADDRESS, FLOAT and DOUBLE (not DATE, TIMESTAMP or DECIMAL, which share storage with them).
 inline bool isPlainNumber(LogicalTypeId id) {
-    switch (id) {
-    case LogicalTypeId::BOOLEAN:
-    case LogicalTypeId::TINYINT:
-    case LogicalTypeId::SMALLINT:
-    case LogicalTypeId::INTEGER:
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::UTINYINT:
-    case LogicalTypeId::USMALLINT:
-    case LogicalTypeId::UINTEGER:
-    case LogicalTypeId::UBIGINT:
-    case LogicalTypeId::HASH:
-    case LogicalTypeId::ADDRESS:
-    case LogicalTypeId::FLOAT:
-    case LogicalTypeId::DOUBLE: return true;
-    default: return false;
+    return isStoredNumberTypeId(id) || id == LogicalTypeId::BOOLEAN;
+}
+
+// Refuses operands whose storage type a visit did not know.
+inline void requireKnownStorage(bool known) {
+    if (!known) {
+        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
     }
 }
 
@@ -92,13 +86,10 @@ uint64 selectSameType(Vector& left, Vector& right, const SelectCall& call) {
         return selectVectors<OrvaString, OrvaString>(left, right, call, StringPredicate<OP>{});
     }
     uint64 trueCount = 0;
-    const bool numeric = visitNumericStorage(type, [&](auto storage) {
+    requireKnownStorage(visitNumericStorage(type, [&](auto storage) {
         using T = decltype(storage);
         trueCount = selectVectors<T, T>(left, right, call, NumericPredicate<OP>{});
-    });
-    if (!numeric) {
-        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
-    }
+    }));
     return trueCount;
 }
 
@@ -114,12 +105,9 @@ uint64 selectCrossType(Vector& left, Vector& right, const SelectCall& call) {
     const LogicalTypeId rightId = right.getType().id();
     if (isPlainNumber(leftId)) {
         uint64 trueCount = 0;
-        const bool numeric = visitNumericStorage(left.getType().getPhysicalType(), [&](auto storage) {
+        requireKnownStorage(visitNumericStorage(left.getType().getPhysicalType(), [&](auto storage) {
             trueCount = selectLeftType<OP, decltype(storage)>(left, right, call);
-        });
-        if (!numeric) {
-            ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
-        }
+        }));
         return trueCount;
     }
     if (leftId == LogicalTypeId::DECIMAL) {
@@ -147,6 +135,31 @@ uint64 selectComparison(Vector& left, Vector& right, const SelectCall& call) {
         return selectSameType<OP>(left, right, call);
     }
     return selectCrossType<OP>(left, right, call);
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::select(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                       SelectionVector* trueSel) {
+    uint64 falseCount = 0;
+    return selectComparison<OP>(left, right, SelectCall::of(sel, count, trueSel, nullptr, falseCount));
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::select(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                       SelectionVector* trueSel, SelectionVector* falseSel, uint64& falseCount) {
+    return selectComparison<OP>(left, right, SelectCall::of(sel, count, trueSel, falseSel, falseCount));
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::sameType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                         SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount) {
+    return selectSameType<OP>(left, right, SelectCall::of(sel, count, trueSel, falseSel, *falseCount));
+}
+
+template <class OP>
+uint64 ComparisonOperation<OP>::crossType(Vector& left, Vector& right, const SelectionVector* sel, uint64 count,
+                                          SelectionVector* trueSel, SelectionVector* falseSel, uint64* falseCount) {
+    return selectCrossType<OP>(left, right, SelectCall::of(sel, count, trueSel, falseSel, *falseCount));
 }
 
 } // namespace orvane

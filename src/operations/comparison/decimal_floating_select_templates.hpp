@@ -5,7 +5,6 @@
 
 #include "core/vector_operations.hpp"
 #include "operations/comparison/comparison_dispatch_templates.hpp"
-#include "operations/comparison/decimal_storage_switch.hpp"
 
 namespace orvane {
 
@@ -16,7 +15,7 @@ uint64 selectDecimalFloating(Vector& left, Vector& right, const SelectCall& call
     Vector& floating = DECIMAL_LEFT ? right : left;
     const DecimalFloatingPredicate<OP, DECIMAL_LEFT> pred{decimal.getType().decimalScale()};
     uint64 trueCount = 0;
-    visitDecimalStorage(decimal.getType().getPhysicalType(), [&](auto decimalStorage) {
+    requireKnownStorage(visitDecimalStorage(decimal.getType().getPhysicalType(), [&](auto decimalStorage) {
         using D = decltype(decimalStorage);
         if (floating.getType().getPhysicalType() == PhysicalType::FLOAT) {
             trueCount = DECIMAL_LEFT ? selectVectors<D, float>(left, right, call, pred)
@@ -25,7 +24,7 @@ uint64 selectDecimalFloating(Vector& left, Vector& right, const SelectCall& call
             trueCount = DECIMAL_LEFT ? selectVectors<D, double>(left, right, call, pred)
                                      : selectVectors<double, D>(left, right, call, pred);
         }
-    });
+    }));
     return trueCount;
 }
 
@@ -53,10 +52,10 @@ uint64 selectDecimalText(Vector& decimal, Vector& text, const SelectCall& call) 
     const SelectCall positions{FlatVector::INCREMENTAL_SELECTION_VECTOR, call.count, call.trueSel, call.falseSel,
                                call.falseCount};
     uint64 trueCount = 0;
-    visitDecimalStorage(type.getPhysicalType(), [&](auto storage) {
+    requireKnownStorage(visitDecimalStorage(type.getPhysicalType(), [&](auto storage) {
         using D = decltype(storage);
         trueCount = selectVectors<D, D>(decimalRows, converted, positions, NumericPredicate<OP>{});
-    });
+    }));
     if (narrowed) {
         auto restoreRows = [&](SelectionVector* out, uint64 entries) {
             for (uint64 i = 0; out != nullptr && i < entries; i++) {

@@ -1,5 +1,6 @@
 #include "core/vector.hpp"
 #include "core/vector_operations.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 namespace orvane {
 

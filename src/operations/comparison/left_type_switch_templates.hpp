@@ -14,13 +14,9 @@ uint64 selectLeftType(Vector& left, Vector& right, const SelectCall& call) {
         return selectDecimal<OP>(left, right, call);
     }
     uint64 trueCount = 0;
-    const bool numeric =
-        isPlainNumber(rightId) && visitNumericStorage(right.getType().getPhysicalType(), [&](auto storage) {
-            trueCount = selectVectors<L, decltype(storage)>(left, right, call, NumericPredicate<OP>{});
-        });
-    if (!numeric) {
-        ErrorHandler::errorNotImplemented(UNIMPLEMENTED_SELECT);
-    }
+    requireKnownStorage(isPlainNumber(rightId) && visitNumericStorage(right.getType().getPhysicalType(), [&](auto storage) {
+        trueCount = selectVectors<L, decltype(storage)>(left, right, call, NumericPredicate<OP>{});
+    }));
     return trueCount;
 }
 

@@ -1,7 +1,6 @@
 #pragma once
 
 #include "operations/comparison/comparison_dispatch_templates.hpp"
-#include "operations/comparison/decimal_storage_switch.hpp"
 
 namespace orvane {
 
@@ -13,17 +12,17 @@ uint64 selectScaled(Vector& left, Vector& right, const SelectCall& call) {
     const ScaledPredicate<OP> pred{DecimalAlignment::forScales(leftType.decimalScale(), rightType.decimalScale())};
     uint64 trueCount = 0;
     if (leftType.id() == LogicalTypeId::DECIMAL) {
-        visitDecimalStorage(leftType.getPhysicalType(), [&](auto leftStorage) {
-            visitIntegerStorage(rightType.getPhysicalType(), [&](auto rightStorage) {
+        requireKnownStorage(visitDecimalStorage(leftType.getPhysicalType(), [&](auto leftStorage) {
+            requireKnownStorage(visitIntegerStorage(rightType.getPhysicalType(), [&](auto rightStorage) {
                 trueCount = selectVectors<decltype(leftStorage), decltype(rightStorage)>(left, right, call, pred);
-            });
-        });
+            }));
+        }));
     } else {
-        visitIntegerStorage(leftType.getPhysicalType(), [&](auto leftStorage) {
-            visitDecimalStorage(rightType.getPhysicalType(), [&](auto rightStorage) {
+        requireKnownStorage(visitIntegerStorage(leftType.getPhysicalType(), [&](auto leftStorage) {
+            requireKnownStorage(visitDecimalStorage(rightType.getPhysicalType(), [&](auto rightStorage) {
                 trueCount = selectVectors<decltype(leftStorage), decltype(rightStorage)>(left, right, call, pred);
-            });
-        });
+            }));
+        }));
     }
     return trueCount;
 }

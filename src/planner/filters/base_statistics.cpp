@@ -11,20 +11,13 @@ BaseStatistics::BaseStatistics(LogicalType type) : type(std::move(type)) {}
 BaseStatistics::~BaseStatistics() = default;
 
 std::unique_ptr<BaseStatistics> BaseStatistics::createEmpty(const LogicalType& type) {
-    switch (type.getPhysicalType()) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT:
-    case PhysicalType::FLOAT:
-    case PhysicalType::DOUBLE: return std::make_unique<NumericStatistics>(type);
-    case PhysicalType::STRING: return std::make_unique<StringStatistics>(type);
-    default: return std::make_unique<BaseStatistics>(type);
+    if (isNumericStorage(type.getPhysicalType())) {
+        return std::make_unique<NumericStatistics>(type);
     }
+    if (type.getPhysicalType() == PhysicalType::STRING) {
+        return std::make_unique<StringStatistics>(type);
+    }
+    return std::make_unique<BaseStatistics>(type);
 }
 
 bool BaseStatistics::canHaveNull() const {

@@ -6,6 +6,7 @@
 #include "core/orva_string.hpp"
 #include "core/vector.hpp"
 #include "core/vector_data.hpp"
+#include "core/vector_storage_switch.hpp"
 #include "planner/filters/base_statistics.hpp"
 #include "planner/filters/filter_constant_conversion.hpp"
 #include "planner/filters/numeric_statistics.hpp"
@@ -77,20 +78,10 @@ void filterColumn(const VectorData& column, uint64 count, const Value& constant,
 template <class OP>
 void filterByStorage(PhysicalType storage, const VectorData& column, uint64 count, const Value& constant,
                      FilterMask& mask) {
-    switch (storage) {
-    case PhysicalType::TINYINT: return filterColumn<int8, OP>(column, count, constant, mask);
-    case PhysicalType::SMALLINT: return filterColumn<int16, OP>(column, count, constant, mask);
-    case PhysicalType::INTEGER: return filterColumn<int32, OP>(column, count, constant, mask);
-    case PhysicalType::BIGINT: return filterColumn<int64, OP>(column, count, constant, mask);
-    case PhysicalType::UTINYINT: return filterColumn<uint8, OP>(column, count, constant, mask);
-    case PhysicalType::USMALLINT: return filterColumn<uint16, OP>(column, count, constant, mask);
-    case PhysicalType::UINTEGER: return filterColumn<uint32, OP>(column, count, constant, mask);
-    case PhysicalType::UBIGINT: return filterColumn<uint64, OP>(column, count, constant, mask);
-    case PhysicalType::FLOAT: return filterColumn<float, OP>(column, count, constant, mask);
-    case PhysicalType::DOUBLE: return filterColumn<double, OP>(column, count, constant, mask);
-    case PhysicalType::STRING: return filterColumn<std::string_view, OP>(column, count, constant, mask);
-    default: return;
+    if (storage == PhysicalType::STRING) {
+        return filterColumn<std::string_view, OP>(column, count, constant, mask);
     }
+    visitNumericStorage(storage, [&](auto element) { filterColumn<decltype(element), OP>(column, count, constant, mask); });
 }
 
 bool isComparison(Binop comparison) {

@@ -10,22 +10,6 @@ namespace orvane {
 
 namespace {
 
-bool isPlainNumeric(LogicalTypeId id) {
-    switch (id) {
-    case LogicalTypeId::TINYINT:
-    case LogicalTypeId::SMALLINT:
-    case LogicalTypeId::INTEGER:
-    case LogicalTypeId::BIGINT:
-    case LogicalTypeId::UTINYINT:
-    case LogicalTypeId::USMALLINT:
-    case LogicalTypeId::UINTEGER:
-    case LogicalTypeId::UBIGINT:
-    case LogicalTypeId::FLOAT:
-    case LogicalTypeId::DOUBLE: return true;
-    default: return false;
-    }
-}
-
 LogicalType typeOf(const Value& value) {
     return LogicalType(physicalTypeToLogicalType(value.getPhysicalType()));
 }
@@ -93,7 +77,7 @@ bool convertFilterConstant(const Value& constant, const LogicalType& columnType,
     if (column == LogicalTypeId::DECIMAL) {
         return convertDecimal(constant, columnType, result);
     }
-    return isPlainNumeric(column) && convertNumeric(constant, columnType, result);
+    return isNumericTypeId(column) && convertNumeric(constant, columnType, result);
 }
 
 } // namespace orvane

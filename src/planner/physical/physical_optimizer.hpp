@@ -17,6 +17,7 @@
 namespace orvane {
 
 class ClientContext;
+class JoinHashTable;
 class PhysicalAtom;
 class PhysicalRule;
 class PredicateTables;
@@ -71,6 +72,12 @@ public:
     // The constant comparisons of the body on the external atom's outputs, by output position.
     TableFilterSet extractConstantFilters(std::vector<Atom>& body, const std::vector<std::string>& names);
 
+    // Test only: plans joins with equality keys as bucketed hash joins and the other joins
+    // with a comparison as nested loops, so that those operators run whole programs. Process
+    // wide; set before planning starts.
+    static void setBucketedJoinsForTesting(bool enabled);
+    static bool bucketedJoinsForTesting();
+
     // Read by tests and by the operator generation.
     const std::vector<std::vector<uint64>>& getAtomColumns() const { return atomColumns; }
     const std::vector<std::vector<uint64>>& getAtomPositions() const { return atomPositions; }
@@ -81,7 +88,7 @@ private:
     // How one classical body atom after the first joins the pipeline, decided before any
     // operator is built.
     struct JoinPlan {
-        enum class Kind { NONE, HASH_JOIN, EXISTS_TEST, CROSS_PRODUCT, SORT_MERGE_JOIN };
+        enum class Kind { NONE, HASH_JOIN, EXISTS_TEST, CROSS_PRODUCT, SORT_MERGE_JOIN, BUCKETED_HASH_JOIN, NESTED_LOOP };
         Kind kind = Kind::NONE;
         std::vector<uint64> keys;
         std::vector<uint64> probeColumns;
@@ -93,6 +100,9 @@ private:
         uint64 sortMergeBuildColumn = 0;
         uint64 sortMergeProbeColumn = 0;
         Binop sortMergeBinop = Binop::LESS;
+        // The comparisons of the bucketed hash join or the nested loop beyond the keys: probe
+        // column binop build position.
+        std::vector<Expression> conditions;
     };
 
     BuiltRules optimizeVariant(Rule& rule, uint64 deltaAtom);
@@ -112,6 +122,18 @@ private:
     void planSortMergeJoin(JoinPlan& plan, uint64 index, Rule& rule,
                            const std::unordered_map<std::string, uint64>& termPositions,
                            const std::unordered_set<std::string>& boundVariables);
+    // The test planning of a positive atom's join: the comparisons right behind it become
+    // conditions of a bucketed hash join (with keys) or a nested loop (without).
+    void planTestJoin(JoinPlan& plan, uint64 index, Rule& rule,
+                      const std::unordered_map<std::string, uint64>& termPositions,
+                      const std::unordered_set<std::string>& boundVariables);
+    void generateBucketedJoin(JoinPlan& plan, PredicateTables* tables,
+                              std::vector<std::unique_ptr<PhysicalAtom>>& operators, BuiltRules& buildRules,
+                              uint64& priority);
+    // The two rules that fill a bucketed join table (rows, then directory); priority becomes
+    // at least 2, so that the probing rule runs after both.
+    void generateHTBuildRules(PredicateTables* tables, std::vector<uint64>& keys, std::vector<uint64>& payloads,
+                              BuiltRules& buildRules, uint64& priority);
     static std::vector<uint64> allColumns(PredicateTables* tables);
     // Appends the rule that fills a join structure from every row of the table, through sink.
     void addFullScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
@@ -150,6 +172,8 @@ private:
     std::unordered_map<uint64, bool> consumedAtoms;
     std::unordered_map<uint64, std::unique_ptr<FunctionData>> bindData;
     std::unordered_map<Predicate*, std::vector<RowLayoutJoinHashTable*>> builtJoinTables;
+    // The bucketed join tables the build rules of this batch fill.
+    std::unordered_map<Predicate*, std::vector<std::shared_ptr<JoinHashTable>>> builtBucketedTables;
     bool recursive;
     // The body index of the atom whose delta this variant reads.
     uint64 deltaAtom = NO_DELTA_ATOM;

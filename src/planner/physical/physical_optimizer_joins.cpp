@@ -103,6 +103,12 @@ PhysicalOptimizer::JoinPlan PhysicalOptimizer::planJoin(const std::unordered_set
     }
 
     plan.payloads = plan.positions;
+    if (bucketedJoinsForTesting() && !atom.isNegative()) {
+        planTestJoin(plan, index, rule, termPositions, boundVariables);
+        if (plan.kind != JoinPlan::Kind::NONE) {
+            return plan;
+        }
+    }
     if (atom.isNegative() && tables.getCount() == 0) {
         return plan;
     }
@@ -147,6 +153,8 @@ void PhysicalOptimizer::generatePhysicalJoin(JoinPlan& plan, uint64 index, Rule&
             plan.sortMergeProbeColumn, plan.sortMergeBinop, payloads));
         return;
     }
+    case JoinPlan::Kind::BUCKETED_HASH_JOIN:
+    case JoinPlan::Kind::NESTED_LOOP: generateBucketedJoin(plan, tables, operators, buildRules, priority); return;
     case JoinPlan::Kind::HASH_JOIN: break;
     }
     Predicate* predicate = tables->getPredicate();
@@ -230,6 +238,34 @@ void PhysicalOptimizer::generateSortMergeBuildRules(PredicateTables* tables, uin
                                                                           tables, column, indexPayloads,
                                                                           PhysicalHashType::BUILD_SINK),
                          buildRules, priority);
+}
+
+void PhysicalOptimizer::planTestJoin(JoinPlan& plan, uint64 index, Rule& rule,
+                                     const std::unordered_map<std::string, uint64>& termPositions,
+                                     const std::unordered_set<std::string>& boundVariables) {
+    auto& body = rule.getBody();
+    for (uint64 j = index + 1; j < body.size() && body[j].getType() == AtomType::BUILTIN; j++) {
+        Atom& builtin = body[j];
+        const Binop op = builtin.getBinop();
+        if (builtin.isOrBuiltin() || builtin.getTerms().size() != 2 || op == Binop::EQUAL || op < Binop::UNEQUAL ||
+            op > Binop::GREATER_OR_EQUAL || (consumedAtoms.count(j) != 0 && consumedAtoms.at(j))) {
+            continue;
+        }
+        const std::optional<ComparisonSides> sides = joinSides(builtin, termPositions, boundVariables);
+        if (!sides) {
+            continue;
+        }
+        // The probe value stands on the left of a join condition.
+        plan.conditions.push_back(Expression::generateExpression(sides->buildOnLeft ? getFlippedBinop(op) : op,
+                                                                 columnIndex.at(sides->probe),
+                                                                 termPositions.at(sides->build)));
+        consumedAtoms[j] = true;
+    }
+    if (!plan.keys.empty()) {
+        plan.kind = JoinPlan::Kind::BUCKETED_HASH_JOIN;
+    } else if (!plan.conditions.empty()) {
+        plan.kind = JoinPlan::Kind::NESTED_LOOP;
+    }
 }
 
 bool PhysicalOptimizer::isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,

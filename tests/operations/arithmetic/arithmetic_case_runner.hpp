@@ -9,6 +9,7 @@
 #include "arithmetic_reference.hpp"
 #include "arithmetic_test_support.hpp"
 #include "core/vector_operations.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 

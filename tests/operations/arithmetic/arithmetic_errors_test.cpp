@@ -6,6 +6,7 @@
 #include "arithmetic_case_runner.hpp"
 #include "core/exception.hpp"
 #include "operations/arithmetic/arithmetic_messages.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {

@@ -2,11 +2,12 @@
 
 #include <sstream>
 
+#include "arithmetic_random_cells.hpp"
+#include "arithmetic_reference.hpp"
 #include "core/exception.hpp"
 #include "core/vector_operations.hpp"
 #include "operations/arithmetic/arithmetic_messages.hpp"
-#include "arithmetic_random_cells.hpp"
-#include "arithmetic_reference.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {

@@ -1,4 +1,5 @@
 #include "arithmetic_case_runner.hpp"
+#include "operations/arithmetic/arithmetic_operations.hpp"
 
 namespace orvane::arithmetic_test {
 namespace {

@@ -8,6 +8,7 @@
 #include "core/exception.hpp"
 #include "core/vector_operations.hpp"
 #include "operations/comparison/comparison_messages.hpp"
+#include "operations/comparison/comparisons.hpp"
 #include "split_check.hpp"
 
 namespace orvane::comparison_test {

@@ -2,6 +2,7 @@
 
 #include "comparison_vectors.hpp"
 #include "core/vector_operations.hpp"
+#include "operations/comparison/comparisons.hpp"
 #include "split_check.hpp"
 
 namespace orvane::comparison_test {

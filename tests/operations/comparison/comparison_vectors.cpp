@@ -4,6 +4,7 @@
 #include <stdexcept>
 
 #include "core/vector_operations.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 namespace orvane::comparison_test {
 

@@ -1,8 +1,0 @@
-#include "operations/comparison/scaled_select_templates.hpp"
-
-namespace orvane {
-
-// The greater-or-equal comparison of DECIMALs with integers and with DECIMALs of other scales.
-template uint64 selectScaled<GreaterThanEqualsOp>(Vector& left, Vector& right, const SelectCall& call);
-
-} // namespace orvane

@@ -1,0 +1,7 @@
+#include "operations/join_pairs/join_pair_kernel_templates.hpp"
+
+namespace orvane {
+
+template struct JoinPairKernels<EqualsOp>;
+
+} // namespace orvane

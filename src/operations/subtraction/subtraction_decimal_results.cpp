@@ -1,9 +1,0 @@
-#include "operations/arithmetic/arithmetic_kernel_templates.hpp"
-#include "operations/subtraction/subtraction_family.hpp"
-
-namespace orvane {
-
-template void decimalResultKernel<SubtractionFamily>(Vector&, Vector&, Vector&, uint64, const OperandInfo&, const OperandInfo&,
-                                            const ResultInfo&);
-
-} // namespace orvane
