@@ -8,8 +8,10 @@ groups and a value X in [0,1000), loads it with load_df (timed apart), and then 
 holding only the aggregate rule, so the figure is the aggregate alone:
     s(G,S) :- S = #sum{X, I ; G : p(I,G,X)}.      c(G,N) :- N = #count{I ; G : p(I,G,X)}.
 The row id keeps every input row a distinct element of the aggregate. The result is checked
-against numpy per group. One line per case: rows, groups, threads, aggregate, load and aggregate
-seconds, aggregated rows per second, whether the groups agree.
+against numpy per group. In the same child, pandas (one thread) computes the same groups from the
+same DataFrame, df.groupby("g")["x"].sum() or ["i"].count(). One line per case: rows, groups,
+threads, aggregate, load and aggregate seconds, aggregated rows per second, pandas seconds and rows
+per second, the ratio of the engine's rate to pandas', and whether the groups agree.
 """
 
 import json
@@ -46,6 +48,12 @@ def expected(df, groups, aggregate):
     return present, sums[present].astype(np.int64)
 
 
+def pandas_aggregate(df, aggregate):
+    if aggregate == "count":
+        return df.groupby("g")["i"].count()
+    return df.groupby("g")["x"].sum()
+
+
 def child(case, module_dir):
     orvlog = bench_runner.import_engine(module_dir)
     df = frame(case["rows"], case["groups"])
@@ -54,10 +62,11 @@ def child(case, module_dir):
     _, aggregate_s = bench_runner.timed(lambda: db.run(RULES[case["aggregate"]]))
     result = db.get_table("s", 2).to_df().sort_values("COL_0", ignore_index=True)
     keys, values = expected(df, case["groups"], case["aggregate"])
+    _, pandas_s = bench_runner.timed(lambda: pandas_aggregate(df, case["aggregate"]))
     agrees = (len(result) == len(keys) and (result["COL_0"].to_numpy() == keys).all()
               and (result["COL_1"].to_numpy() == values).all())
-    bench_runner.report({"load_s": load_s, "aggregate_s": aggregate_s, "result_groups": len(result),
-                         "agrees": bool(agrees)})
+    bench_runner.report({"load_s": load_s, "aggregate_s": aggregate_s, "pandas_s": pandas_s,
+                         "result_groups": len(result), "agrees": bool(agrees)})
 
 
 def main():
@@ -68,7 +77,8 @@ def main():
     if args.child:
         child(json.loads(args.child), args.module_dir)
         return
-    print(f"{'rows':>10} {'groups':>8} {'thr':>3} {'agg':>5} {'load_s':>7} {'agg_s':>7} {'rows/s':>14} result")
+    print(f"{'rows':>10} {'groups':>8} {'thr':>3} {'agg':>5} {'load_s':>7} {'agg_s':>7} {'rows/s':>14} "
+          f"{'pandas_s':>8} {'pandas rows/s':>14} {'vs pandas':>9} result")
     for groups in (int(g) for g in args.groups.split(",")):
         for threads in (int(t) for t in args.threads.split(",")):
             for aggregate in RULES:
@@ -81,7 +91,9 @@ def main():
                     continue
                 verdict = "groups agree" if figures["agrees"] else f"MISMATCH ({figures['result_groups']} groups)"
                 print(f"{head} {figures['load_s']:7.3f} {figures['aggregate_s']:7.3f} "
-                      f"{bench_runner.rate(args.rows, figures['aggregate_s']):>14} {verdict}", flush=True)
+                      f"{bench_runner.rate(args.rows, figures['aggregate_s']):>14} {figures['pandas_s']:8.3f} "
+                      f"{bench_runner.rate(args.rows, figures['pandas_s']):>14} "
+                      f"{bench_runner.ratio(figures['pandas_s'], figures['aggregate_s']):>9} {verdict}", flush=True)
 
 
 if __name__ == "__main__":

@@ -65,6 +65,11 @@ def rate(rows, seconds):
     return f"{rows / seconds:,.0f}" if seconds > 0 else "inf"
 
 
+def ratio(reference_seconds, seconds):
+    """How many times faster than the reference, e.g. "4.20x"."""
+    return f"{reference_seconds / seconds:.2f}x" if seconds > 0 else "inf"
+
+
 def parse_arguments(doc, add_options=None):
     """The options every benchmark takes, plus those add_options(parser) adds. In a child
     process (--child) runs nothing else: the caller hands the parsed case to its child()."""

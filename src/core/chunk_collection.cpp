@@ -29,12 +29,12 @@ void ChunkCollection::addChunk(std::unique_ptr<DataChunk> chunk, bool fillable) 
     lastChunkFillable_ = fillable;
 }
 
-void ChunkCollection::rebuildChunkStarts() {
-    chunkStarts_.clear();
-    uint64 start = 0;
-    for (const auto& chunk : chunks_) {
-        chunkStarts_.push_back(start);
-        start += chunk->count;
+void ChunkCollection::rebuildChunkStarts(uint64 from) {
+    chunkStarts_.resize(chunks_.size());
+    uint64 start = from == 0 ? 0 : chunkStarts_[from - 1] + chunks_[from - 1]->count;
+    for (uint64 i = from; i < chunks_.size(); i++) {
+        chunkStarts_[i] = start;
+        start += chunks_[i]->count;
     }
 }
 
@@ -176,7 +176,9 @@ void ChunkCollection::swapChunks(uint64 first, uint64 second) {
                                    " of a collection of " + std::to_string(chunks_.size()) + " chunks");
     }
     std::swap(chunks_[first], chunks_[second]);
-    rebuildChunkStarts();
+    // Outputs swap their last two chunks after almost every append: only the starts from the
+    // first swapped chunk on change.
+    rebuildChunkStarts(std::min(first, second));
     uint64 last = chunks_.size() - 1;
     if (first != second && (first == last || second == last)) {
         lastChunkFillable_ = false;

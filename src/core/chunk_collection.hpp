@@ -65,7 +65,8 @@ private:
     void checkTypes(const std::vector<LogicalType>& incoming) const;
     void appendRows(DataChunk& chunk, uint64 n);
     void addChunk(std::unique_ptr<DataChunk> chunk, bool fillable);
-    void rebuildChunkStarts();
+    // The starts of the chunks from `from` on, from those before it.
+    void rebuildChunkStarts(uint64 from);
 
     uint64 count_ = 0;
     std::vector<std::unique_ptr<DataChunk>> chunks_;

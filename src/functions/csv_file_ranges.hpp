@@ -17,10 +17,16 @@ struct CsvFileRange {
 };
 
 // Cuts one file into byte ranges of about four times the size of 1024 lines. Every range but
-// the first begins right after a line feed that ends a row, found by following the quotes of
-// the dialect through the whole file: a carriage return and its line feed stay together,
-// and a line break inside a quoted value never ends a range. The file's first
-// `dialect.skip_rows` lines are not rows and only belong to the first range.
-std::vector<CsvFileRange> splitCsvFile(FileHandle& handle, uint64 fileSize, const BufferedCSVReaderOptions& dialect);
+// the first begins right after a line feed that ends a row, as the quotes of the dialect
+// decide from the start of the file: a carriage return and its line feed stay together, and a
+// line break inside a quoted value never ends a range. The file's first `dialect.skip_rows`
+// lines are not rows and only belong to the first range. Up to `threads` threads read the
+// file at once.
+std::vector<CsvFileRange> splitCsvFile(FileHandle& handle, uint64 fileSize, const BufferedCSVReaderOptions& dialect,
+                                       uint64 threads);
+// The same with pieces of `blockBytes` bytes, each of which may start a range.
+std::vector<CsvFileRange> splitCsvFileInBlocks(FileHandle& handle, uint64 fileSize,
+                                               const BufferedCSVReaderOptions& dialect, uint64 threads,
+                                               uint64 blockBytes);
 
 } // namespace orvane

@@ -72,7 +72,7 @@ void checkFilesAgree(ClientContext& context, const ReadCSVData& data, const Buff
 
 } // namespace
 
-uint64 ReadCSVData::getMaxThread() {
+uint64 ReadCSVData::getMaxThread(uint64 threads) {
     if (rangesBuilt) {
         return ranges.size();
     }
@@ -83,7 +83,7 @@ uint64 ReadCSVData::getMaxThread() {
             ranges.push_back(CsvFileRange{i, 0, 0});
         }
     } else if (initialReader->file_size >= splitBytes && handle.onDiskFile() && handle.canSeek()) {
-        ranges = splitCsvFile(handle, initialReader->file_size, initialReader->options);
+        ranges = splitCsvFile(handle, initialReader->file_size, initialReader->options, threads);
     } else {
         ranges.push_back(CsvFileRange{0, 0, 0});
     }
@@ -170,8 +170,8 @@ std::unique_ptr<FunctionOperatorData> readCSVInit(ClientContext&, FunctionData* 
     return state;
 }
 
-uint64 readCSVMaxThreads(ClientContext&, FunctionData* bindData) {
-    return static_cast<ReadCSVData&>(*bindData).getMaxThread();
+uint64 readCSVMaxThreads(ClientContext& context, FunctionData* bindData) {
+    return static_cast<ReadCSVData&>(*bindData).getMaxThread(context.options().threads);
 }
 
 void readCSVFunction(ClientContext& context, FunctionData* bindData, FunctionOperatorData* operatorData,

@@ -24,8 +24,9 @@ public:
     // A single file at least this large is cut into byte ranges read in parallel.
     static constexpr uint64 DEFAULT_SPLIT_BYTES = uint64(100) << 20;
 
-    // Builds the work units once and returns their number; later calls give the same answer.
-    uint64 getMaxThread();
+    // Builds the work units once, cutting a large file with up to `threads` threads, and
+    // returns their number; later calls give the same answer.
+    uint64 getMaxThread(uint64 threads);
     // The next unit no task has taken yet, or null when every unit is taken.
     const CsvFileRange* getNextFileToRead();
 

@@ -64,6 +64,12 @@ void writeValues(const VectorData& data, uint64 count, TARGET* out, CONVERT conv
 
 template <class T>
 void copyValues(const VectorData& data, uint64 count, data_ptr_t out) {
+    const bool contiguous = data.sel == nullptr || data.sel->isIdentity();
+    const bool allValid = data.validity == nullptr || !data.validity->hasWords();
+    if (contiguous && allValid) {
+        std::memcpy(out, data.data, count * sizeof(T));
+        return;
+    }
     writeValues<T>(data, count, reinterpret_cast<T*>(out), [](T value) { return value; });
 }
 
@@ -93,6 +99,42 @@ void NumpyResultColumn::initialize(uint64 length) {
     data_ = static_cast<data_ptr_t>(array_.mutable_data());
 }
 
+const char* NumpyResultColumn::blockDtype(const LogicalType& type) {
+    switch (type.id()) {
+    case LogicalTypeId::TINYINT:
+    case LogicalTypeId::SMALLINT:
+    case LogicalTypeId::INTEGER:
+    case LogicalTypeId::BIGINT:
+    case LogicalTypeId::UTINYINT:
+    case LogicalTypeId::USMALLINT:
+    case LogicalTypeId::UINTEGER:
+    case LogicalTypeId::UBIGINT:
+    case LogicalTypeId::FLOAT:
+    case LogicalTypeId::DOUBLE: return numpyForm(type.id()).dtype;
+    default: return nullptr;
+    }
+}
+
+void NumpyResultColumn::initializeInBlock(const py::array& block, uint64 row, uint64 length) {
+    const auto* base = static_cast<const char*>(block.data());
+    data_ = reinterpret_cast<data_ptr_t>(const_cast<char*>(base)) + row * length * elementSize_;
+    array_ = py::array(block.dtype(), std::vector<py::ssize_t>{static_cast<py::ssize_t>(length)},
+                       std::vector<py::ssize_t>{static_cast<py::ssize_t>(elementSize_)}, data_, block);
+    inBlock_ = true;
+}
+
+void NumpyResultColumn::leaveBlock(uint64 length, uint64 rows) {
+    const data_ptr_t old = data_;
+    const py::array keep = array_;
+    initialize(length);
+    std::memcpy(data_, old, rows * elementSize_);
+    inBlock_ = false;
+    if (maskData_ != nullptr) {
+        mask_.resize(std::vector<py::ssize_t>{static_cast<py::ssize_t>(length)}, false);
+        maskData_ = static_cast<bool*>(mask_.mutable_data());
+    }
+}
+
 void NumpyResultColumn::resize(uint64 length) {
     const std::vector<py::ssize_t> shape{static_cast<py::ssize_t>(length)};
     array_.resize(shape, false);
@@ -116,6 +158,17 @@ void NumpyResultColumn::ensureMask() {
 void NumpyResultColumn::append(Vector& vector, uint64 count, uint64 offset) {
     VectorData data;
     vector.orrify(count, data);
+    prepareFor(data);
+    hasNull_ = write(data, count, offset) || hasNull_;
+}
+
+void NumpyResultColumn::prepareFor(const VectorData& data) {
+    if (data.validity != nullptr && data.validity->hasWords()) {
+        ensureMask();
+    }
+}
+
+bool NumpyResultColumn::write(const VectorData& data, uint64 count, uint64 offset) {
     data_ptr_t out = data_ + offset * elementSize_;
     switch (type_.id()) {
     case LogicalTypeId::BOOLEAN:
@@ -154,16 +207,17 @@ void NumpyResultColumn::append(Vector& vector, uint64 count, uint64 offset) {
     default: throw std::runtime_error(msg::unsupportedType(type_.toString()));
     }
     if (data.validity == nullptr || !data.validity->hasWords()) {
-        return;
+        return false;
     }
-    ensureMask();
+    bool sawNull = false;
     for (uint64 i = 0; i < count; i++) {
         const uint64 index = data.sel == nullptr ? i : data.sel->getIndex(i);
         if (!data.validity->rowIsValid(index)) {
             maskData_[offset + i] = true;
-            hasNull_ = true;
+            sawNull = true;
         }
     }
+    return sawNull;
 }
 
 void NumpyResultColumn::writeStrings(const VectorData& data, uint64 count, uint64 offset) {
@@ -187,7 +241,16 @@ void NumpyResultColumn::writeStrings(const VectorData& data, uint64 count, uint6
 }
 
 py::object NumpyResultColumn::finish(uint64 count) {
-    resize(count);
+    if (inBlock_) {
+        // A view of the written part of the block's row; the mask is never longer than count.
+        array_ = py::array(array_.dtype(), std::vector<py::ssize_t>{static_cast<py::ssize_t>(count)},
+                           std::vector<py::ssize_t>{static_cast<py::ssize_t>(elementSize_)}, data_, array_);
+        if (maskData_ != nullptr) {
+            mask_.resize(std::vector<py::ssize_t>{static_cast<py::ssize_t>(count)}, false);
+        }
+    } else {
+        resize(count);
+    }
     if (!hasNull_) {
         return std::move(array_);
     }

@@ -17,6 +17,19 @@ uint64 PredicateRowWalk::rowCount() const {
     return tables_.getChunks().getCount();
 }
 
+std::vector<DataChunk*> PredicateRowWalk::storedChunks() {
+    std::vector<DataChunk*> chunks;
+    if (distinct_) {
+        return chunks;
+    }
+    ChunkCollection& stored = tables_.getChunks();
+    chunks.reserve(stored.chunkCount());
+    for (uint64 i = 0; i < stored.chunkCount(); i++) {
+        chunks.push_back(&stored.getChunk(i));
+    }
+    return chunks;
+}
+
 void PredicateRowWalk::forEachChunk(const std::function<void(DataChunk&)>& consumer) {
     if (!distinct_) {
         ChunkCollection& chunks = tables_.getChunks();

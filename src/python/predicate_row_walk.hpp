@@ -1,6 +1,7 @@
 #pragma once
 
 #include <functional>
+#include <vector>
 
 #include "core/data_chunk.hpp"
 #include "core/numeric_types.hpp"
@@ -23,6 +24,10 @@ public:
     uint64 rowCount() const;
     // Hands each chunk of rows to the consumer; a distinct table's rows come in one reused chunk.
     void forEachChunk(const std::function<void(DataChunk&)>& consumer);
+    // Whether the rows are stored as chunks that storedChunks can hand out all at once.
+    bool chunksStored() const { return !distinct_; }
+    // The stored chunks of a bag predicate, in order; valid while the predicate is unchanged.
+    std::vector<DataChunk*> storedChunks();
 
 private:
     PredicateTables& tables_;

@@ -47,6 +47,8 @@ public:
     // The storage of the predicate with exactly this name and arity; RuntimeError naming
     // name/arity when there is none. Called with the mutex held.
     PredicateTables& findTable(const std::string& name, int arity);
+    // The worker thread count the db was created with.
+    uint64 threadCount() { return engine.context().options().threads; }
 
 private:
     // Hands "OrvaneDB", "-p" and the flags in key order to the engine's flag parser.

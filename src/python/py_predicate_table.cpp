@@ -1,6 +1,7 @@
 #include "python/py_predicate_table.hpp"
 
 #include <algorithm>
+#include <set>
 #include <stdexcept>
 
 #include "engine/catalog/predicate_tables.hpp"
@@ -51,7 +52,23 @@ py::object PyPredicateTable::toDf(const std::vector<std::string>& names) const {
     }
     PredicateRowWalk walk(tables);
     NumpyResultConversion conversion(types, std::max<uint64>(STANDARD_VECTOR_SIZE, walk.rowCount()));
-    walk.forEachChunk([&](DataChunk& chunk) { conversion.append(chunk); });
+    if (walk.chunksStored()) {
+        conversion.appendChunks(walk.storedChunks(), owner_->threadCount());
+    } else {
+        walk.forEachChunk([&](DataChunk& chunk) { conversion.append(chunk); });
+    }
+    const std::set<std::string> distinctNames(columnNames.begin(), columnNames.end());
+    if (distinctNames.size() == columnNames.size()) {
+        py::object block = conversion.finishBlock();
+        if (!block.is_none()) {
+            py::list names;
+            for (const std::string& name : columnNames) {
+                names.append(py::str(name));
+            }
+            return py::module_::import("pandas").attr("DataFrame")(block, py::arg("columns") = names,
+                                                                   py::arg("copy") = false);
+        }
+    }
     py::dict columns;
     for (uint64 i = 0; i < types.size(); i++) {
         columns[py::str(columnNames[i])] = conversion.finishColumn(i);

@@ -70,20 +70,21 @@ protected:
     TableTestBuffers buffers;
 };
 
-// Stored rows come from several threads at once; every probe row finds exactly the ids of
-// the stored rows with equal keys, and a key with a NULL finds nothing.
+// Stored rows come from several threads at once, and each finalize links them on several
+// threads; every probe row finds exactly the ids of the stored rows with equal keys, and a key
+// with a NULL finds nothing.
 TEST_F(JoinHashTableTest, ProbesAndMatchesAgreeWithAMultimapModel) {
     const uint64 seed = 31337;
     SCOPED_TRACE("seed " + std::to_string(seed));
     constexpr uint64 THREADS = 6;
-    constexpr uint64 ROWS_PER_THREAD = 8000;
+    constexpr uint64 ROWS_PER_THREAD = 12000;
     std::mt19937_64 random(seed);
     auto table = newTable(16);
     std::vector<std::vector<KeyRow>> keys(THREADS);
     std::multimap<KeyRow, int64> model;
     for (uint64 t = 0; t < THREADS; t++) {
         for (uint64 i = 0; i < ROWS_PER_THREAD; i++) {
-            keys[t].push_back(randomKeyRow(random, 12000));
+            keys[t].push_back(randomKeyRow(random, 18000));
             const KeyRow& key = keys[t].back();
             if (std::get<0>(key) && std::get<1>(key)) {
                 model.emplace(key, int64(t * ROWS_PER_THREAD + i));

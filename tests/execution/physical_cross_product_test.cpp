@@ -153,20 +153,51 @@ TEST_F(PhysicalCrossProductTest, HandedOnOutputsSurviveBuildRefills) {
     ThreadContext thread(nullptr);
     DataChunk input = oneNumber(5);
     std::vector<DataChunk> outputs;
-    std::vector<std::string> seen;
+    std::vector<std::vector<std::string>> seen;
+    auto rowsOf = [](DataChunk& output) {
+        std::vector<std::string> rows;
+        for (uint64 row = 0; row < output.count; row++) {
+            rows.push_back(output.getValue(0, row).toString() + "|" + output.getValue(1, row).toString() + "|" +
+                           output.getValue(2, row).toString());
+        }
+        return rows;
+    };
     for (;;) {
         DataChunk output;
         output.initializeEmpty(types);
         if (cross->execute(thread, input, output, *state) == AtomResult::DONE) {
             break;
         }
-        seen.push_back(output.getValue(1, 0).toString() + "|" + output.getValue(2, 0).toString());
+        seen.push_back(rowsOf(output));
         outputs.push_back(std::move(output));
     }
-    ASSERT_EQ(outputs.size(), 1100u);
+    std::set<std::string> all;
     for (uint64 i = 0; i < outputs.size(); i++) {
-        EXPECT_EQ(outputs[i].getValue(1, 0).toString() + "|" + outputs[i].getValue(2, 0).toString(), seen[i]);
+        EXPECT_EQ(rowsOf(outputs[i]), seen[i]);
+        all.insert(seen[i].begin(), seen[i].end());
     }
+    EXPECT_EQ(all.size(), 1100u);
+    EXPECT_EQ(all.count("5|t1099|1099"), 1u);
+}
+
+// One input row against many build rows: the build chunk is walked whole, the input row
+// repeated, so output chunks are as large as the build chunks.
+TEST_F(PhysicalCrossProductTest, FewInputRowsWalkTheBuildChunksWhole) {
+    std::vector<std::pair<std::string, int64>> many;
+    for (int64 i = 0; i < 1500; i++) {
+        many.push_back({"t" + std::to_string(i % 7), i});
+    }
+    DataChunk first = buildChunk(std::vector<std::pair<std::string, int64>>(many.begin(), many.begin() + 1024));
+    DataChunk second = buildChunk(std::vector<std::pair<std::string, int64>>(many.begin() + 1024, many.end()));
+    build.appendInChunkCollection(first);
+    build.appendInChunkCollection(second);
+    auto result = run(build, 3);
+    ASSERT_EQ(result.rows.size(), 4500u);
+    EXPECT_EQ(result.chunkSizes, (std::vector<uint64>{1024, 1024, 1024, 476, 476, 476, 0}));
+    EXPECT_EQ(result.rows[0], "0|t0|0");
+    EXPECT_EQ(result.rows[1024], "1|t0|0");
+    EXPECT_EQ(result.rows[2048], "NULL|t0|0");
+    EXPECT_EQ(result.rows[4499], "NULL|t1|1499");
 }
 
 TEST_F(PhysicalCrossProductTest, EmptyInputResetsTheState) {

@@ -266,15 +266,15 @@ TEST_F(PhysicalRowLayoutHashJoinTest, TableKeyedInAnotherOrder) {
               (std::vector<std::string>{"1|2|p|one-two-stored-text|12"}));
 }
 
-// A key stored many times comes in parts of at most 1024 rows, the last one closing with DONE;
-// a chain ending right after a full part takes one more call with an empty output. Each
+// A key stored many times comes in parts of at most 1024 rows, the last one closing with DONE,
+// also when the chain ends right at a full part. Each
 // part's buffers are left alone by the later calls, as a sink keeping chunks by reference needs.
 TEST_F(PhysicalRowLayoutHashJoinTest, ManyMatchesForOneRowComeInParts) {
     struct Case {
         int64 matches;
         std::vector<uint64> parts;
     };
-    const std::vector<Case> cases = {{3000, {1024, 1024, 952}}, {1024, {1024, 0}}};
+    const std::vector<Case> cases = {{3000, {1024, 1024, 952}}, {1024, {1024}}, {1025, {1024, 1}}};
     for (uint64 c = 0; c < cases.size(); c++) {
         const Case& current = cases[c];
         SCOPED_TRACE(std::to_string(current.matches) + " matches");

@@ -1,5 +1,6 @@
 #include <cstdint>
 #include <limits>
+#include <memory>
 #include <string>
 #include <vector>
 
@@ -129,6 +130,87 @@ TEST(ResultConversion, BooleansAreNormalisedInBothForms) {
                                 Value::null());
     EXPECT_EQ(texts(convertColumn(chunk)), (std::vector<std::string>{"True", "False", "True"}));
     EXPECT_EQ(tuplesText(chunk), "[(True,), (False,), (True,)]");
+}
+
+// Chunks of (BIGINT, BIGINT, STRING) rows numbered from `first`; row 5 of chunk 1 is NULL in
+// the second column.
+std::vector<std::unique_ptr<DataChunk>> numberedChunks(uint64 chunks, bool withText, bool withNull) {
+    std::vector<std::unique_ptr<DataChunk>> result;
+    std::vector<LogicalType> types = {LogicalType(LogicalTypeId::BIGINT), LogicalType(LogicalTypeId::BIGINT)};
+    if (withText) {
+        types.push_back(LogicalType(LogicalTypeId::STRING));
+    }
+    for (uint64 k = 0; k < chunks; k++) {
+        auto chunk = std::make_unique<DataChunk>();
+        chunk->initialize(types);
+        const uint64 rows = k % 3 == 2 ? 100 : STANDARD_VECTOR_SIZE;
+        for (uint64 row = 0; row < rows; row++) {
+            const int64 number = int64(k * STANDARD_VECTOR_SIZE + row);
+            chunk->setValue(0, row, Value(number));
+            chunk->setValue(1, row, withNull && k == 1 && row == 5 ? Value::null() : Value(-number));
+            if (withText) {
+                chunk->setValue(2, row, Value("text number " + std::to_string(number)));
+            }
+        }
+        chunk->count = rows;
+        result.push_back(std::move(chunk));
+    }
+    return result;
+}
+
+// Whether every finished column of the two conversions holds the same values, NULLs and dtype.
+bool sameColumns(NumpyResultConversion& left, NumpyResultConversion& right, uint64 columns) {
+    const py::object series = py::module_::import("pandas").attr("Series");
+    for (uint64 c = 0; c < columns; c++) {
+        if (!series(left.finishColumn(c)).attr("equals")(series(right.finishColumn(c))).cast<bool>()) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// Columns of one integer type share one 2-D block that the frame takes as it is, unless a NULL
+// or a growth past the first capacity intervenes; the parallel copy writes what the chunk by
+// chunk one does, text and NULLs included.
+TEST(ResultConversion, BlockAndParallelCopiesMatchTheChunkByChunkCopy) {
+    struct Case {
+        const char* name;
+        bool withText;
+        bool withNull;
+        uint64 capacity;
+        bool block;
+    };
+    const std::vector<Case> cases = {
+        {"integers", false, false, 200 * STANDARD_VECTOR_SIZE, true},
+        {"integers with a NULL", false, true, 200 * STANDARD_VECTOR_SIZE, false},
+        {"integers outgrowing the capacity", false, false, STANDARD_VECTOR_SIZE, false},
+        {"with text", true, true, 200 * STANDARD_VECTOR_SIZE, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
+        auto chunks = numberedChunks(200, c.withText, c.withNull);
+        std::vector<DataChunk*> pointers;
+        for (auto& chunk : chunks) {
+            pointers.push_back(chunk.get());
+        }
+        const std::vector<LogicalType> types = chunks[0]->getTypes();
+        NumpyResultConversion sequential(types, c.capacity);
+        for (DataChunk* chunk : pointers) {
+            sequential.append(*chunk);
+        }
+        NumpyResultConversion parallel(types, c.capacity);
+        parallel.appendChunks(pointers, 4);
+        py::object block = parallel.finishBlock();
+        EXPECT_EQ(!block.is_none(), c.block);
+        if (!block.is_none()) {
+            uint64 rows = 0;
+            for (DataChunk* chunk : pointers) {
+                rows += chunk->count;
+            }
+            EXPECT_EQ(py::str(block.attr("shape")).cast<std::string>(), "(" + std::to_string(rows) + ", 2)");
+        }
+        EXPECT_TRUE(sameColumns(parallel, sequential, types.size()));
+    }
 }
 
 } // namespace

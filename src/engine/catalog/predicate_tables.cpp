@@ -85,10 +85,8 @@ void PredicateTables::initializeChunks() {
         // A distinct table created now takes every stored row, the loaded ones after this.
         PartitionedPRLHashTable& distinct = distinctTableLocked();
         for (uint64 i = 0; i < loaded.chunkCount(); i++) {
+            // During a recursive stratum these rows reach the delta at the next merge.
             distinct.addChunk(loaded.getChunk(i));
-            if (deltaTable_ != nullptr) {
-                deltaTable_->addChunk(loaded.getChunk(i));
-            }
         }
     }
     if (chunks_.getCount() == 0) {
@@ -173,10 +171,17 @@ void PredicateTables::castEntirePredicateTable(const std::vector<LogicalType>& t
     for (uint64 i = 0; i < chunks_.chunkCount(); i++) {
         chunks_.getChunk(i).cast(targetTypes);
     }
-    for (auto* table : {&distinctTable_, &deltaTable_, &nextDeltaTable_}) {
+    for (auto* table : {&distinctTable_, &nextDeltaTable_}) {
         if (*table != nullptr) {
             PartitionedPRLHashTable::cast(bufferManager(), *table, targetTypes);
         }
+    }
+    if (deltaActive_ && distinctTable_->getPartitionsSize() != deltaEnd_) {
+        // Rows that became equal were stored once, moving the others: the delta's positions no
+        // longer hold, and every row is taken as new instead.
+        deltaEnd_ = distinctTable_->getPartitionsSize();
+        deltaBegin_.assign(deltaEnd_.size(), 0);
+        deltaSize_ = distinctTable_->getSize();
     }
     types_ = targetTypes;
     bumpRowVersion();
@@ -187,8 +192,8 @@ uint64 PredicateTables::getCount() const {
     uint64 stored;
     if (!predicate_->isDistinct()) {
         stored = chunks_.getCount();
-    } else if (recursive_ && deltaTable_ != nullptr) {
-        stored = deltaTable_->getSize();
+    } else if (recursive_ && deltaActive_) {
+        stored = deltaSize_;
     } else if (distinctTable_ != nullptr) {
         stored = distinctTable_->getSize();
     } else {
@@ -233,7 +238,7 @@ void PredicateTables::appendInChunkCollection(DataChunk& chunk) {
 
 bool PredicateTables::holdsBufferBlocks() const {
     std::lock_guard<std::mutex> guard(cacheMutex_);
-    return distinctTable_ != nullptr || deltaTable_ != nullptr || nextDeltaTable_ != nullptr ||
+    return distinctTable_ != nullptr || nextDeltaTable_ != nullptr ||
            !rowLayoutJoinTables_.empty() || !sortMergeIndexes_.empty() || aggregateTable_ != nullptr;
 }
 

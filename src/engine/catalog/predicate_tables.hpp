@@ -11,6 +11,7 @@
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
 #include "core/value.hpp"
+#include "engine/catalog/scan_rows.hpp"
 #include "parser/atom.hpp"
 #include "parser/predicate.hpp"
 
@@ -95,10 +96,11 @@ public:
     // new rows then wait in the next delta until mergeDelta, so that reader sees the table as
     // the iteration began. Without such a reader new rows go straight into the full table.
     // Called while planning, before the iteration's rules run; holds until mergeDelta.
-    void markReadInFull() { readInFull_ = true; }
-    // The next delta becomes the delta (its rows join the full table first if they waited).
+    void markReadInFull();
+    // The rows the full table gained during the iteration become the delta (rows that waited
+    // in the next delta join the full table first).
     void mergeDelta();
-    // Ends the stratum's deltas: the count goes to 0 and both delta tables are released.
+    // Ends the stratum's deltas: the count goes to 0 and the next delta is released.
     void releaseDeltas();
     uint64 getDeltaCount() const { return deltaCount_.load(); }
     void resetDeltaCount() { deltaCount_.store(0); }
@@ -121,6 +123,12 @@ public:
     bool existJoinHashTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
     std::shared_ptr<JoinHashTable> rebuildJoinHashTable(const std::vector<uint64>& keys,
                                                         const std::vector<uint64>& payloads);
+    // During a recursive stratum, where the rows of the join table for these keys and payloads
+    // must come from in the iteration being planned: its delta when the table holds every row
+    // the full table held as the previous iteration began (the delta then holds exactly the
+    // rows added since), else the full table, into a table started afresh with the current
+    // types. Either way the table counts as holding the rows of this iteration from then on.
+    ScanRows claimRecursiveJoinTable(const std::vector<uint64>& keys, const std::vector<uint64>& payloads);
     // Payload lists match element by element, in order.
     std::unique_ptr<SortMergeJoinIndex>& getSortMergeIndex(uint64 column, const std::vector<uint64>& payloads);
     void createSortMergeIndex(const std::vector<LogicalType>& columnTypes, uint64 column,
@@ -148,16 +156,21 @@ private:
     struct Cached {
         std::unique_ptr<T> structure;
         uint64 rowVersion;
+        // The last recursive iteration whose starting rows the structure holds.
+        uint64 iteration = NO_ITERATION;
     };
     struct CachedJoinHashTable {
         std::shared_ptr<JoinHashTable> structure;
         uint64 rowVersion;
     };
+    static constexpr uint64 NO_ITERATION = ~uint64(0);
 
     // The context, refused for a table made without one.
     ClientContext& engineContext() const;
     BufferManager& bufferManager() const;
     std::unique_ptr<PartitionedPRLHashTable> newRowSet(const std::vector<LogicalType>& types) const;
+    // Up to count delta rows from offset, all from one partition; 0 rows only past the end.
+    DataChunk scanDelta(uint64 offset, uint64 count);
     // With mutex_ held.
     PartitionedPRLHashTable& distinctTableLocked();
     // Converts the queued ground facts into whole chunks of `loaded`.
@@ -192,10 +205,20 @@ private:
     std::list<CachedJoinHashTable> joinHashTables_;
     std::unique_ptr<PartitionedAggHT> aggregateTable_;
     ClientContext* context_;
-    std::unique_ptr<PartitionedPRLHashTable> deltaTable_;
+    // The delta is no copy: rows are appended to the full table's partitions in order and
+    // never move, so the rows an iteration added are, per partition p, the positions
+    // deltaBegin_[p] .. deltaEnd_[p] - 1. Set by initializeDelta and mergeDelta only.
+    bool deltaActive_ = false;
+    std::vector<uint64> deltaBegin_;
+    std::vector<uint64> deltaEnd_;
+    uint64 deltaSize_ = 0;
+    // Rows waiting for mergeDelta while a rule reads the full table (set semantics: several
+    // threads may bring the same row).
     std::unique_ptr<PartitionedPRLHashTable> nextDeltaTable_;
     bool readInFull_ = false;
     std::atomic<uint64> deltaCount_ = 0;
+    // Advanced by every mergeDelta: numbers the iterations of recursive strata.
+    uint64 iteration_ = 0;
     bool recursive_ = false;
     std::atomic<uint64> rowVersion_ = 0;
 };

@@ -114,6 +114,26 @@ std::shared_ptr<JoinHashTable> PredicateTables::rebuildJoinHashTable(const std::
     return joinHashTables_.back().structure;
 }
 
+ScanRows PredicateTables::claimRecursiveJoinTable(const std::vector<uint64>& keys,
+                                                  const std::vector<uint64>& payloads) {
+    std::lock_guard<std::mutex> guard(cacheMutex_);
+    Cached<RowLayoutJoinHashTable>* cached = findJoinRLHashTable(keys, payloads);
+    if (cached != nullptr && cached->iteration != NO_ITERATION && cached->iteration + 1 == iteration_ &&
+        cached->structure->checksTypes(types_)) {
+        cached->iteration = iteration_;
+        return ScanRows::DELTA;
+    }
+    auto table = std::make_unique<RowLayoutJoinHashTable>(bufferManager(), types_, keys, payloads,
+                                                          JOIN_TABLE_CAPACITY, true);
+    if (cached == nullptr) {
+        rowLayoutJoinTables_.push_back({std::move(table), rowVersion_.load(), iteration_});
+    } else {
+        cached->structure = std::move(table);
+        cached->iteration = iteration_;
+    }
+    return ScanRows::FULL;
+}
+
 PredicateTables::Cached<SortMergeJoinIndex>* PredicateTables::findSortMergeIndex(uint64 column,
                                                                                  const std::vector<uint64>& payloads) {
     dropStaleStructures();

@@ -41,7 +41,7 @@ void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
         std::lock_guard<std::mutex> guard(mutex_);
         distinct = &distinctTableLocked();
     }
-    if (!recursive_ || nextDeltaTable_ == nullptr) {
+    if (!recursive_ || !deltaActive_) {
         // The size only grows, so a growth seen across this call covers this call's new rows.
         const uint64 before = distinct->getSize();
         distinct->addChunk(chunk);
@@ -52,13 +52,19 @@ void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
     }
     Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
     PRLHashTable::hashChunk(chunk, hashes);
+    uint64 added = 0;
+    if (!readInFull_) {
+        // New rows go straight into the full table, where the merge finds them by position.
+        distinct->addChunkInternal(hashes, chunk, added, nullptr);
+        if (added > 0) {
+            deltaCount_.fetch_add(added);
+            bumpRowVersion();
+        }
+        return;
+    }
     SelectionVector newRows(chunk.count);
     uint64 newCount = 0;
-    if (readInFull_) {
-        distinct->selectAbsent(hashes, chunk, newCount, newRows);
-    } else {
-        distinct->addChunkInternal(hashes, chunk, newCount, &newRows);
-    }
+    distinct->selectAbsent(hashes, chunk, newCount, newRows);
     if (newCount == 0) {
         return;
     }
@@ -67,19 +73,34 @@ void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
     fresh.slice(newRows, newCount);
     Vector freshHashes(hashes);
     freshHashes.slice(newRows, newCount);
-    // Rows new to the full table are new here too, except when they wait for mergeDelta: then
-    // several threads may bring the same row, and the next delta counts it once.
-    uint64 added = 0;
+    // Several threads may bring the same row: the next delta counts it once.
     nextDeltaTable_->addChunkInternal(freshHashes, fresh, added, nullptr);
     deltaCount_.fetch_add(added);
-    if (!readInFull_) {
-        bumpRowVersion();
+}
+
+DataChunk PredicateTables::scanDelta(uint64 offset, uint64 count) {
+    PartitionedPRLHashTable& distinct = *distinctTable_;
+    DataChunk chunk;
+    chunk.initialize(distinct.getTypes());
+    for (uint64 p = 0; p < deltaBegin_.size(); p++) {
+        const uint64 rows = deltaEnd_[p] - deltaBegin_[p];
+        if (offset >= rows) {
+            offset -= rows;
+            continue;
+        }
+        distinct.scanPartition(p, deltaBegin_[p] + offset, chunk, std::min(count, rows - offset));
+        return chunk;
     }
+    chunk.count = 0;
+    return chunk;
 }
 
 DataChunk PredicateTables::getChunkFromDistinct(uint64 offset, uint64 count) {
-    PartitionedPRLHashTable* table = deltaTable_.get();
-    if (!recursive_ || table == nullptr) {
+    if (recursive_ && deltaActive_) {
+        return scanDelta(offset, count);
+    }
+    PartitionedPRLHashTable* table;
+    {
         std::lock_guard<std::mutex> guard(mutex_);
         table = &distinctTableLocked();
     }
@@ -98,45 +119,44 @@ void PredicateTables::setRecursive(bool recursive) {
 
 void PredicateTables::initializeDelta() {
     deltaCount_.store(0);
-    if (nextDeltaTable_ != nullptr) {
+    if (deltaActive_) {
         return;
     }
-    auto delta = newRowSet(types_);
-    {
-        std::lock_guard<std::mutex> guard(mutex_);
-        if (distinctTable_ != nullptr || chunks_.getCount() > 0) {
-            PartitionedPRLHashTable& distinct = distinctTableLocked();
-            DataChunk chunk;
-            chunk.initialize(distinct.getTypes());
-            for (uint64 offset = 0; offset < distinct.getSize(); offset += chunk.count) {
-                chunk.reset();
-                distinct.scan(offset, chunk, STANDARD_VECTOR_SIZE);
-                if (chunk.count == 0) {
-                    break;
-                }
-                delta->addChunk(chunk);
-            }
-        }
+    initializeChunks();
+    std::lock_guard<std::mutex> guard(mutex_);
+    // The first delta is every row.
+    deltaEnd_ = distinctTableLocked().getPartitionsSize();
+    deltaBegin_.assign(deltaEnd_.size(), 0);
+    deltaSize_ = distinctTable_->getSize();
+    deltaActive_ = true;
+}
+
+void PredicateTables::markReadInFull() {
+    std::lock_guard<std::mutex> guard(mutex_);
+    readInFull_ = true;
+    if (nextDeltaTable_ == nullptr) {
+        nextDeltaTable_ = newRowSet(types_);
     }
-    deltaTable_ = std::move(delta);
-    nextDeltaTable_ = newRowSet(types_);
-    deltaCount_.store(0);
 }
 
 void PredicateTables::mergeDelta() {
     std::lock_guard<std::mutex> guard(mutex_);
-    if (distinctTable_ == nullptr && nextDeltaTable_ == nullptr) {
+    if (!deltaActive_) {
         return;
     }
-    PartitionedPRLHashTable& distinct = distinctTableLocked();
-    if (nextDeltaTable_ != nullptr) {
-        if (readInFull_ && nextDeltaTable_->getSize() > 0) {
-            distinct.combine(*nextDeltaTable_);
-            bumpRowVersion();
-        }
-        readInFull_ = false;
-        deltaTable_ = std::move(nextDeltaTable_);
-        nextDeltaTable_ = newRowSet(deltaTable_->getTypes());
+    PartitionedPRLHashTable& distinct = *distinctTable_;
+    iteration_++;
+    if (readInFull_ && nextDeltaTable_ != nullptr && nextDeltaTable_->getSize() > 0) {
+        distinct.combine(*nextDeltaTable_);
+        bumpRowVersion();
+    }
+    readInFull_ = false;
+    nextDeltaTable_.reset();
+    deltaBegin_ = std::move(deltaEnd_);
+    deltaEnd_ = distinct.getPartitionsSize();
+    deltaSize_ = 0;
+    for (uint64 p = 0; p < deltaEnd_.size(); p++) {
+        deltaSize_ += deltaEnd_[p] - deltaBegin_[p];
     }
 }
 
@@ -144,7 +164,10 @@ void PredicateTables::releaseDeltas() {
     deltaCount_.store(0);
     readInFull_ = false;
     nextDeltaTable_.reset();
-    deltaTable_.reset();
+    deltaActive_ = false;
+    deltaBegin_.clear();
+    deltaEnd_.clear();
+    deltaSize_ = 0;
 }
 
 } // namespace orvane

@@ -31,6 +31,28 @@ std::vector<PredicateTables*> headTables(Schema& schema, std::vector<Rule>& rule
     return tables;
 }
 
+// Whether every rule either can run again or need not (SKIP: it filled a structure over rows
+// that do not change).
+bool reusableForIterations(const std::vector<std::shared_ptr<PhysicalRule>>& rules) {
+    for (const auto& rule : rules) {
+        if (rule->rerun() == PhysicalAtom::Rerun::NEVER) {
+            return false;
+        }
+    }
+    return true;
+}
+
+// The rules of a reusable plan that later iterations run.
+std::vector<std::shared_ptr<PhysicalRule>> rulesToRunAgain(const std::vector<std::shared_ptr<PhysicalRule>>& rules) {
+    std::vector<std::shared_ptr<PhysicalRule>> again;
+    for (const auto& rule : rules) {
+        if (rule->rerun() == PhysicalAtom::Rerun::AGAIN) {
+            again.push_back(rule);
+        }
+    }
+    return again;
+}
+
 } // namespace
 
 ProgramEvaluation::ProgramEvaluation(ClientContext& context, Scheduler& scheduler, std::string& profilingText)
@@ -91,18 +113,38 @@ void ProgramEvaluation::processRecursive(RulesBucket& bucket) {
         return;
     }
     const std::vector<PredicateTables*> heads = headTables(*context.schema(), recursiveRules);
+    // Planning rewrites its rules in place: a plan is made from fresh clones, which live as
+    // long as its physical rules.
+    std::vector<Rule> clones;
+    std::vector<std::shared_ptr<PhysicalRule>> physicalRules;
+    bool reuse = false;
     for (uint64 iteration = 0;; iteration++) {
-        // Planning rewrites its rules in place: each iteration plans fresh clones.
-        std::vector<Rule> clones;
-        clones.reserve(recursiveRules.size());
-        for (const Rule& rule : recursiveRules) {
-            clones.push_back(rule.clone());
+        const bool planned = !reuse;
+        if (reuse) {
+            for (PredicateTables* head : heads) {
+                head->initializeDelta();
+            }
+            for (const auto& rule : physicalRules) {
+                rule->prepareRunAgain();
+            }
+        } else {
+            physicalRules.clear();
+            clones.clear();
+            for (const Rule& rule : recursiveRules) {
+                clones.push_back(rule.clone());
+            }
+            Planner planner(&context, true);
+            physicalRules = planner.plan(clones);
+            reuse = !planner.hasSkippedRules() && reusableForIterations(physicalRules);
         }
-        Planner planner(&context, true);
-        std::vector<std::shared_ptr<PhysicalRule>> physicalRules = planner.plan(clones);
         scheduler.scheduleRules(physicalRules);
         if (context.options().printProfiling) {
             appendProfiles("Rule (iter " + std::to_string(iteration) + "): ", physicalRules);
+        }
+        // The profile of the next iteration starts from nothing, also when it reruns these atoms.
+        scheduler.clearThreadContexts();
+        if (planned && reuse) {
+            physicalRules = rulesToRunAgain(physicalRules);
         }
         uint64 newRows = 0;
         for (PredicateTables* head : heads) {

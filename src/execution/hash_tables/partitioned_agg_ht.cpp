@@ -72,6 +72,29 @@ void PartitionedAggHT::ensurePartitionAggHt(uint64 partition) {
         std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes, capacity, true, aggregates);
 }
 
+void PartitionedAggHT::hashGroups(DataChunk& chunk, Vector& hashes) const {
+    if (groupCols.empty()) {
+        PRLHashTable::hashChunk(chunk, hashes);
+    } else {
+        PRLHashTable::hashChunk(chunk, hashes, groupCols);
+    }
+}
+
+void PartitionedAggHT::routeRows(const uint64* groupHashes, uint64 n, std::vector<uint64>& starts,
+                                 SelectionVector& routed) const {
+    starts.assign(numPartitions + 1, 0);
+    for (uint64 i = 0; i < n; i++) {
+        starts[partitionOf(groupHashes[i]) + 1]++;
+    }
+    for (uint64 p = 0; p < numPartitions; p++) {
+        starts[p + 1] += starts[p];
+    }
+    std::vector<uint64> fill(starts.begin(), starts.end() - 1);
+    for (uint64 i = 0; i < n; i++) {
+        routed.setIndex(fill[partitionOf(groupHashes[i])]++, i);
+    }
+}
+
 void PartitionedAggHT::addChunk(DataChunk& chunk) {
     const uint64 n = chunk.count;
     if (n == 0) {
@@ -81,29 +104,10 @@ void PartitionedAggHT::addChunk(DataChunk& chunk) {
         initialize(chunk);
     }
     Vector hashes(hashType(), std::max(n, STANDARD_VECTOR_SIZE));
-    if (groupCols.empty()) {
-        PRLHashTable::hashChunk(chunk, hashes);
-    } else {
-        PRLHashTable::hashChunk(chunk, hashes, groupCols);
-    }
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashes.getData());
-
-    // The rows of partition p, in row order, are entries starts[p] .. starts[p + 1] - 1 of routed.
-    std::vector<uint64> starts(numPartitions + 1, 0);
-    for (uint64 i = 0; i < n; i++) {
-        starts[partitionOf(hashValues[i]) + 1]++;
-    }
-    for (uint64 p = 0; p < numPartitions; p++) {
-        starts[p + 1] += starts[p];
-    }
+    hashGroups(chunk, hashes);
+    std::vector<uint64> starts;
     SelectionVector routed(n);
-    std::vector<uint64> fill(starts.begin(), starts.end() - 1);
-    for (uint64 i = 0; i < n; i++) {
-        routed.setIndex(fill[partitionOf(hashValues[i])]++, i);
-    }
-
-    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    SelectionVector admitted(n);
+    routeRows(reinterpret_cast<const uint64*>(hashes.getData()), n, starts, routed);
     for (uint64 p = 0; p < numPartitions; p++) {
         const uint64 rows = starts[p + 1] - starts[p];
         if (rows == 0) {
@@ -115,29 +119,57 @@ void PartitionedAggHT::addChunk(DataChunk& chunk) {
         view.slice(partitionRows, rows);
         Vector hashView(hashes);
         hashView.slice(partitionRows, rows);
-
-        std::lock_guard<std::mutex> guard(partitionMutexes[p]);
-        ensurePartitionAggHt(p);
-        if (distinct) {
-            // Each whole input row is aggregated once per table.
-            Vector rowHashes(hashType(), std::max(rows, STANDARD_VECTOR_SIZE));
-            PRLHashTable::hashChunk(view, rowHashes);
-            uint64 newCount;
-            partitionDistinctHts[p]->findOrCreateGroups(rowHashes, view, addresses, newCount, admitted);
-            if (newCount == 0) {
-                continue;
-            }
-            if (newCount < rows) {
-                view.slice(admitted, newCount);
-                hashView.slice(admitted, newCount);
-            }
-        }
-        DataChunk groups;
-        groups.initAndReference(view, groupCols);
-        DataChunk payload;
-        payload.initAndReference(view, payloadCols);
-        partitionAggHts[p]->addChunk(hashView, groups, payload);
+        addPartitionRows(p, view, hashView);
     }
+}
+
+bool PartitionedAggHT::addPartitionRows(uint64 partition, DataChunk& rows, Vector& groupHashes, bool wait) {
+    const uint64 n = rows.count;
+    if (n == 0) {
+        return true;
+    }
+    // Hashed before the lock: the partition is held only for the table work.
+    Vector rowHashes(hashType(), std::max(n, STANDARD_VECTOR_SIZE));
+    if (distinct) {
+        PRLHashTable::hashChunk(rows, rowHashes);
+    }
+    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
+    SelectionVector admitted(n);
+    std::unique_lock<std::mutex> guard(partitionMutexes[partition], std::defer_lock);
+    if (!wait && !guard.try_lock()) {
+        return false;
+    }
+    if (wait) {
+        guard.lock();
+    }
+    ensurePartitionAggHt(partition);
+    DataChunk view;
+    view.initAndReference(rows);
+    Vector hashView(groupHashes);
+    if (distinct) {
+        // Each whole input row is aggregated once per table.
+        PRLHashTable& seen = *partitionDistinctHts[partition];
+        if ((seen.getSize() + n) * 4 > seen.getCapacity() * 3) {
+            // Every input row may become a member, and each growth re-hashes all stored rows:
+            // growing fourfold halves that work against doubling.
+            seen.resize(seen.getCapacity() * 4);
+        }
+        uint64 newCount;
+        seen.findOrCreateGroups(rowHashes, view, addresses, newCount, admitted);
+        if (newCount == 0) {
+            return true;
+        }
+        if (newCount < n) {
+            view.slice(admitted, newCount);
+            hashView.slice(admitted, newCount);
+        }
+    }
+    DataChunk groups;
+    groups.initAndReference(view, groupCols);
+    DataChunk payload;
+    payload.initAndReference(view, payloadCols);
+    partitionAggHts[partition]->addChunk(hashView, groups, payload);
+    return true;
 }
 
 void PartitionedAggHT::flushToPartition(uint64 partition, Vector& addresses, Vector& hashes, uint64 count) {

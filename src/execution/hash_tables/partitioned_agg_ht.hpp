@@ -39,8 +39,18 @@ public:
     void initialize(DataChunk& chunk);
     bool isInitialized() const { return initialized.load(std::memory_order_acquire); }
     bool isFinalized() const { return finalized.load(std::memory_order_acquire); }
-    // Adds an input chunk straight to the partitions (the path of distinct aggregates).
+    // Adds an input chunk of a distinct table straight to the partitions, each under its mutex.
     void addChunk(DataChunk& chunk);
+    // The hash of each row's group columns (zero without group columns), which picks its partition.
+    void hashGroups(DataChunk& chunk, Vector& hashes) const;
+    uint64 partitionOf(uint64 hash) const { return (hash >> 1) >> (partitionShift - 1); }
+    // Orders the n rows by partition: the rows of partition p, in row order, are entries
+    // starts[p] .. starts[p + 1] - 1 of routed (starts has numPartitions + 1 entries).
+    void routeRows(const uint64* groupHashes, uint64 n, std::vector<uint64>& starts, SelectionVector& routed) const;
+    // Adds rows that all belong to one partition (groupHashes as hashGroups gives them) to a
+    // distinct table: rows already seen there are dropped. Takes the partition's mutex, or with
+    // wait false only when it is free; returns whether the rows were added.
+    bool addPartitionRows(uint64 partition, DataChunk& rows, Vector& groupHashes, bool wait = true);
     // Creates the partition's tables when absent; the caller holds the partition's mutex.
     void ensurePartitionAggHt(uint64 partition);
     // Merges a worker's private grouped table into the partitions.
@@ -69,7 +79,6 @@ public:
     bool checkPayload(const std::vector<uint64>& payloads, const std::vector<AggregateFunction*>& functions) const;
 
 private:
-    uint64 partitionOf(uint64 hash) const { return (hash >> 1) >> (partitionShift - 1); }
     // Folds the partitions into one table; the caller holds `mutex` exclusively.
     void finalizeLocked();
     void ensureFinalized();

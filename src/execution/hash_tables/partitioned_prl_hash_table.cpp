@@ -4,6 +4,7 @@
 #include <bit>
 #include <exception>
 #include <sstream>
+#include <functional>
 #include <thread>
 
 #include "core/common_type.hpp"
@@ -83,49 +84,94 @@ PartitionedPRLHashTable::PartitionRouting PartitionedPRLHashTable::route(Vector&
 }
 
 template <class VisitPartition>
-void PartitionedPRLHashTable::forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit) {
+void PartitionedPRLHashTable::visitPartitionGroup(uint64 p, PartitionRouting& routing, Vector& hashes,
+                                                  DataChunk& chunk, VisitPartition&& visit) {
     const uint64 n = chunk.count;
-    PartitionRouting routing = route(hashes, n);
+    const uint64 rows = routing.starts[p + 1] - routing.starts[p];
+    SelectionVector partitionRows(routing.rows.data() + routing.starts[p]);
+    DataChunk view;
+    Vector hashView(hashes);
+    if (rows < n) {
+        view.initAndReference(chunk);
+        view.slice(partitionRows, rows);
+        hashView.slice(partitionRows, rows);
+    }
+    visit(p, rows < n ? view : chunk, hashView, partitionRows);
+}
+
+template <class VisitPartition>
+void PartitionedPRLHashTable::forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit) {
+    PartitionRouting routing = route(hashes, chunk.count);
     for (uint64 p = 0; p < partitionCount; p++) {
-        const uint64 rows = routing.starts[p + 1] - routing.starts[p];
-        if (rows == 0) {
-            continue;
+        if (routing.starts[p + 1] > routing.starts[p]) {
+            visitPartitionGroup(p, routing, hashes, chunk, visit);
         }
-        SelectionVector partitionRows(routing.rows.data() + routing.starts[p]);
-        DataChunk view;
-        Vector hashView(hashes);
-        if (rows < n) {
-            view.initAndReference(chunk);
-            view.slice(partitionRows, rows);
-            hashView.slice(partitionRows, rows);
-        }
-        visit(p, rows < n ? view : chunk, hashView, partitionRows);
     }
 }
 
 void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount,
                                                SelectionVector* newRows) {
-    if (chunk.count == 0) {
+    const uint64 n = chunk.count;
+    if (n == 0) {
         return;
     }
-    Vector addresses(addressType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
-    SelectionVector partitionNewRows(chunk.count);
-    forEachPartitionGroup(hashes, chunk, [&](uint64 p, DataChunk& input, Vector& hashView,
-                                             SelectionVector& partitionRows) {
-        uint64 partitionNew = 0;
-        {
-            std::lock_guard<std::mutex> guard(partitionMutexes[p]);
+    PartitionRouting routing = route(hashes, n);
+    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
+    SelectionVector partitionNewRows(n);
+    // The new rows of partition p, as chunk positions, from entry starts[p] on.
+    SelectionVector fresh(n);
+    std::vector<uint64> freshCount(partitionCount, 0);
+    auto insertGroup = [&](uint64 p, std::unique_lock<std::mutex>& lock) {
+        visitPartitionGroup(p, routing, hashes, chunk, [&](uint64, DataChunk& input, Vector& hashView,
+                                                           SelectionVector& partitionRows) {
+            uint64 partitionNew = 0;
             partitionTable(p).findOrCreateGroups(hashView, input, addresses, partitionNew, partitionNewRows);
-        }
-        // Counted per partition, so rows stored before a later partition fails are counted too.
-        size += partitionNew;
-        if (newRows != nullptr) {
+            lock.unlock();
+            // Counted per partition, so rows stored before a later partition fails are counted too.
+            size += partitionNew;
             for (uint64 k = 0; k < partitionNew; k++) {
-                newRows->setIndex(newCount + k, partitionRows.getIndex(partitionNewRows.getIndex(k)));
+                fresh.setIndex(routing.starts[p] + k, partitionRows.getIndex(partitionNewRows.getIndex(k)));
+            }
+            freshCount[p] = partitionNew;
+        });
+    };
+    std::vector<uint64> waiting;
+    for (uint64 p = 0; p < partitionCount; p++) {
+        if (routing.starts[p + 1] > routing.starts[p]) {
+            waiting.push_back(p);
+        }
+    }
+    // Threads that all began at partition 0 would queue behind each other through every
+    // partition: each call starts elsewhere, and passes over partitions held by others.
+    thread_local uint64 turn = std::hash<std::thread::id>{}(std::this_thread::get_id());
+    std::rotate(waiting.begin(), waiting.begin() + (turn++ % waiting.size()), waiting.end());
+    while (!waiting.empty()) {
+        uint64 kept = 0;
+        for (uint64 p : waiting) {
+            std::unique_lock<std::mutex> lock(partitionMutexes[p], std::try_to_lock);
+            if (lock.owns_lock()) {
+                insertGroup(p, lock);
+            } else {
+                waiting[kept++] = p;
             }
         }
-        newCount += partitionNew;
-    });
+        if (kept == waiting.size()) {
+            // Every partition left is held: wait for the first.
+            std::unique_lock<std::mutex> lock(partitionMutexes[waiting[0]]);
+            insertGroup(waiting[0], lock);
+            waiting.erase(waiting.begin());
+        } else {
+            waiting.resize(kept);
+        }
+    }
+    for (uint64 p = 0; p < partitionCount; p++) {
+        if (newRows != nullptr) {
+            for (uint64 k = 0; k < freshCount[p]; k++) {
+                newRows->setIndex(newCount + k, fresh.getIndex(routing.starts[p] + k));
+            }
+        }
+        newCount += freshCount[p];
+    }
 }
 
 void PartitionedPRLHashTable::selectAbsent(Vector& hashes, DataChunk& chunk, uint64& absentCount,
@@ -194,6 +240,15 @@ uint64 PartitionedPRLHashTable::scan(uint64 position, DataChunk& chunk, uint64 c
         }
     }
     return chunk.count;
+}
+
+uint64 PartitionedPRLHashTable::scanPartition(uint64 partition, uint64 position, DataChunk& chunk, uint64 count) {
+    std::lock_guard<std::mutex> guard(partitionMutexes[partition]);
+    if (!partitions[partition]) {
+        chunk.count = 0;
+        return 0;
+    }
+    return partitions[partition]->scan(position, chunk, count);
 }
 
 void PartitionedPRLHashTable::combinePartition(PartitionedPRLHashTable& other, uint64 p) {

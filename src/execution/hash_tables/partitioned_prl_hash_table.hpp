@@ -22,8 +22,9 @@ class Vector;
 // that many threads insert at once. Equal rows always meet in one partition. Global row order:
 // partition 0's rows in insertion order, then partition 1's, and so on.
 //
-// addChunk may run on many threads at once; it holds one partition mutex at a time, in
-// ascending order. scan, getPartitionsSize and toString must not overlap an insert.
+// addChunk may run on many threads at once; it holds one partition mutex at a time, taking
+// first the partitions no other thread holds. scan, getPartitionsSize and toString must not
+// overlap an insert.
 class PartitionedPRLHashTable {
 public:
     PartitionedPRLHashTable(BufferManager& bufferManager, const std::vector<LogicalType>& types,
@@ -49,6 +50,9 @@ public:
     // Appends up to count rows from global position on to the rows already in chunk;
     // returns the chunk's row count.
     uint64 scan(uint64 position, DataChunk& chunk, uint64 count);
+    // Up to count rows of one partition from its position on into the empty chunk; returns the
+    // rows read. Holds the partition's mutex, so inserts may run meanwhile.
+    uint64 scanPartition(uint64 partition, uint64 position, DataChunk& chunk, uint64 count);
     // Adds every row of other (same partition count and types), which must not change meanwhile.
     virtual void combine(PartitionedPRLHashTable& other);
 
@@ -84,6 +88,10 @@ private:
     // every partition that receives rows of the chunk, in ascending order.
     template <class VisitPartition>
     void forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit);
+    // Calls visit for partition p's group of the routed chunk.
+    template <class VisitPartition>
+    void visitPartitionGroup(uint64 p, PartitionRouting& routing, Vector& hashes, DataChunk& chunk,
+                             VisitPartition&& visit);
     uint64 partitionOf(uint64 hash) const { return (hash >> 1) >> (partitionShift - 1); }
     PRLHashTable& partitionTable(uint64 partition);
     std::vector<LogicalType> commonTypes(const std::vector<LogicalType>& otherTypes) const;

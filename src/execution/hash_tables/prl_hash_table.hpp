@@ -121,7 +121,7 @@ protected:
     // A fresh slot array of newCapacity slots filled with the first rowCount rows.
     void rebuildSlots(uint64 newCapacity, uint64 rowCount);
     // Gives count rows (not yet in the slot array) a slot each, without comparing keys.
-    void insertSlots(Vector& rows, Vector& hashes, uint64 count);
+    virtual void insertSlots(Vector& rows, Vector& hashes, uint64 count);
     // Makes sure count more rows can be placed without allocating.
     void reserveRows(uint64 count);
     // The place of the next row, from reserved blocks.

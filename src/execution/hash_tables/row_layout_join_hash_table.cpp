@@ -1,7 +1,10 @@
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 
 #include <algorithm>
+#include <atomic>
 #include <cstring>
+#include <exception>
+#include <thread>
 
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
@@ -17,6 +20,10 @@ namespace {
 
 // Probe rows this far ahead have their start slot prefetched.
 constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
+// Probe rows whose chains are looked up together.
+constexpr uint64 PROBE_WINDOW = 256;
+// Rows per thread below which linking rows into slots is not worth another thread.
+constexpr uint64 PARALLEL_LINK_ROWS = 16384;
 
 std::vector<uint64> leadingColumns(uint64 count) {
     std::vector<uint64> columns(count);
@@ -26,10 +33,13 @@ std::vector<uint64> leadingColumns(uint64 count) {
     return columns;
 }
 
-// The stored column types without the trailing HASH column.
+// Columns after the keys and payloads: the key hash and the next row of the chain.
+constexpr uint64 TRAILING_COLUMNS = 2;
+
+// The stored key and payload column types.
 std::vector<LogicalType> storedTypes(const RowLayoutJoinHashTable& table) {
     std::vector<LogicalType> types = table.getLayout().types;
-    types.pop_back();
+    types.resize(types.size() - TRAILING_COLUMNS);
     return types;
 }
 
@@ -49,6 +59,8 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
         }
         layoutTypes.push_back(sourceTypes[column]);
     }
+    layoutTypes.push_back(hashType());
+    // The chain link, an address stored as a 64-bit word.
     layoutTypes.push_back(hashType());
     initialize(layoutTypes, capacity, flag);
 }
@@ -102,7 +114,9 @@ void RowLayoutJoinHashTable::addLayoutRows(DataChunk& rows) {
     for (uint64 c = 0; c < columns.size(); c++) {
         staging.columns[c].reference(rows.columns[c]);
     }
-    staging.columns.back().reference(hashes);
+    // The link column is written when finalize chains the row; until then it holds anything.
+    staging.columns[columns.size()].reference(hashes);
+    staging.columns[columns.size() + 1].reference(hashes);
     staging.count = n;
     std::unique_ptr<VectorData[]> data = staging.orrify();
     Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
@@ -150,6 +164,137 @@ void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashe
     hashes.setVectorType(VectorType::FLAT);
 }
 
+uint64 RowLayoutJoinHashTable::storedHash(const_data_ptr_t row) const {
+    uint64 hash;
+    std::memcpy(&hash, row + hashOffset(), sizeof(uint64));
+    return hash;
+}
+
+data_ptr_t RowLayoutJoinHashTable::nextInChain(const_data_ptr_t row) const {
+    data_ptr_t next;
+    std::memcpy(&next, row + nextOffset(), sizeof(data_ptr_t));
+    return next;
+}
+
+data_ptr_t RowLayoutJoinHashTable::chainHead(uint64 hash) const {
+    const uint64 salt = HTEntry64::saltOf(hash);
+    for (uint64 position = SlotPosition::home(hash, positionShift);; position = (position + 1) & bitmask) {
+        const HTEntry64 slot = slots[position];
+        if (slot.empty()) {
+            return nullptr;
+        }
+        if (slot.salt() == salt && storedHash(slot.row()) == hash) {
+            return slot.row();
+        }
+    }
+}
+
+void RowLayoutJoinHashTable::chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to,
+                                        data_ptr_t* heads) const {
+    for (uint64 i = from; i < std::min(to, from + PROBE_PREFETCH_DISTANCE); i++) {
+        __builtin_prefetch(&slots[SlotPosition::home(hashes[sel.getIndex(i)], positionShift)], 0);
+    }
+    // First pass: the first slot of a matching salt, or none; its row is fetched meanwhile.
+    for (uint64 i = from; i < to; i++) {
+        if (i + PROBE_PREFETCH_DISTANCE < to) {
+            const uint64 ahead = hashes[sel.getIndex(i + PROBE_PREFETCH_DISTANCE)];
+            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
+        }
+        const uint64 hash = hashes[sel.getIndex(i)];
+        const uint64 salt = HTEntry64::saltOf(hash);
+        uint64 position = SlotPosition::home(hash, positionShift);
+        while (!slots[position].empty() && slots[position].salt() != salt) {
+            position = (position + 1) & bitmask;
+        }
+        heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
+        if (heads[i - from] != nullptr) {
+            __builtin_prefetch(heads[i - from], 0);
+        }
+    }
+    // Second pass: a salt can be shared by other hashes; those rows walk on.
+    for (uint64 i = from; i < to; i++) {
+        const uint64 hash = hashes[sel.getIndex(i)];
+        if (heads[i - from] != nullptr && storedHash(heads[i - from]) != hash) {
+            heads[i - from] = chainHead(hash);
+        }
+    }
+}
+
+void RowLayoutJoinHashTable::insertSlots(Vector& rows, Vector& hashes, uint64 count) {
+    auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
+    auto* hashData = reinterpret_cast<const uint64*>(hashes.getData());
+    for (uint64 i = 0; i < count; i++) {
+        if (i + PROBE_PREFETCH_DISTANCE < count) {
+            __builtin_prefetch(&slots[SlotPosition::home(hashData[i + PROBE_PREFETCH_DISTANCE], positionShift)], 1);
+        }
+        const uint64 hash = hashData[i];
+        const HTEntry64 entry(HTEntry64::saltOf(hash), rowData[i]);
+        uint64 position = SlotPosition::home(hash, positionShift);
+        // Several threads may link rows at once: a slot changes only by compare-and-swap, and a
+        // slot once taken keeps its hash, so a walk never needs to look back.
+        while (true) {
+            std::atomic_ref<uint64> slot(slots[position].bits);
+            HTEntry64 seen;
+            seen.bits = slot.load(std::memory_order_acquire);
+            const bool sameChain =
+                !seen.empty() && seen.salt() == entry.salt() && storedHash(seen.row()) == hash;
+            if (!seen.empty() && !sameChain) {
+                position = (position + 1) & bitmask;
+                continue;
+            }
+            const data_ptr_t next = seen.row();
+            std::memcpy(rowData[i] + nextOffset(), &next, sizeof(data_ptr_t));
+            if (slot.compare_exchange_strong(seen.bits, entry.bits, std::memory_order_acq_rel)) {
+                break;
+            }
+        }
+    }
+}
+
+void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to) {
+    auto linkRange = [this](uint64 first, uint64 last) {
+        Vector addresses(addressType());
+        Vector hashes(hashType());
+        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
+        for (uint64 start = first; start < last; start += STANDARD_VECTOR_SIZE) {
+            const uint64 batch = std::min(STANDARD_VECTOR_SIZE, last - start);
+            for (uint64 i = 0; i < batch; i++) {
+                rowData[i] = rowAt(start + i);
+            }
+            rowHashes(addresses, batch, hashes);
+            insertSlots(addresses, hashes, batch);
+        }
+    };
+    const uint64 threads = std::min<uint64>((to - from) / PARALLEL_LINK_ROWS, std::thread::hardware_concurrency());
+    if (threads <= 1) {
+        linkRange(from, to);
+        return;
+    }
+    // Slices of whole 1024-row batches, one per thread.
+    const uint64 batches = (to - from + STANDARD_VECTOR_SIZE - 1) / STANDARD_VECTOR_SIZE;
+    std::vector<std::exception_ptr> failures(threads);
+    std::vector<std::thread> workers;
+    for (uint64 t = 0; t < threads; t++) {
+        const uint64 first = from + batches * t / threads * STANDARD_VECTOR_SIZE;
+        const uint64 last = std::min(to, from + batches * (t + 1) / threads * STANDARD_VECTOR_SIZE);
+        workers.emplace_back([&, t, first, last] {
+            try {
+                linkRange(first, last);
+            } catch (...) {
+                failures[t] = std::current_exception();
+            }
+        });
+    }
+    for (auto& worker : workers) {
+        worker.join();
+    }
+    for (auto& failure : failures) {
+        if (failure) {
+            std::rethrow_exception(failure);
+        }
+    }
+}
+
 void RowLayoutJoinHashTable::finalize() {
     std::lock_guard<std::mutex> guard(buildMutex);
     if (ready.load(std::memory_order_acquire)) {
@@ -158,20 +303,10 @@ void RowLayoutJoinHashTable::finalize() {
     const uint64 rows = entryCount;
     if (overLoaded(rows)) {
         // The new array holds every row at a load of at most one half.
-        rebuildSlots(nextPowerOfTwo(2 * rows), rows);
-    } else {
-        Vector addresses(addressType());
-        Vector hashes(hashType());
-        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
-        for (uint64 start = insertedRows; start < rows; start += STANDARD_VECTOR_SIZE) {
-            const uint64 batch = std::min(STANDARD_VECTOR_SIZE, rows - start);
-            for (uint64 i = 0; i < batch; i++) {
-                rowData[i] = rowAt(start + i);
-            }
-            rowHashes(addresses, batch, hashes);
-            insertSlots(addresses, hashes, batch);
-        }
+        rebuildSlots(nextPowerOfTwo(2 * rows), 0);
+        insertedRows = 0;
     }
+    linkRows(insertedRows, rows);
     insertedRows = rows;
     ready.store(true, std::memory_order_release);
 }
@@ -179,7 +314,8 @@ void RowLayoutJoinHashTable::finalize() {
 void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
                                    SelectionVector& probeSelection, SelectionVector& pairSelection,
                                    DataChunk& result) {
-    std::vector<LogicalType> payloadTypes(layout.types.begin() + keyCount(), layout.types.end() - 1);
+    std::vector<LogicalType> payloadTypes = storedTypes(*this);
+    payloadTypes.erase(payloadTypes.begin(), payloadTypes.begin() + keyCount());
     result.destroy();
     result.initializeEmpty(payloadTypes);
     result.count = 0;
@@ -193,28 +329,28 @@ void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataCh
     Vector candidates(addressType());
     auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
     uint64 pairs = 0;
-    uint64 prefetched = probeRow;
+    // chainOffset holds the address of the next chain row of probeRow to pair, 0 before its
+    // chain was looked up.
+    data_ptr_t heads[PROBE_WINDOW];
     while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
-        for (; prefetched < std::min(n, probeRow + PROBE_PREFETCH_DISTANCE); prefetched++) {
-            const uint64 ahead = hashValues[hashData.sel->getIndex(prefetched)];
-            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
-        }
-        const uint64 hash = hashValues[hashData.sel->getIndex(probeRow)];
-        const uint64 position = (SlotPosition::home(hash, positionShift) + chainOffset) & bitmask;
-        const HTEntry64 slot = slots[position];
-        if (slot.empty()) {
-            chainOffset = 0;
-            probeRow++;
-            continue;
-        }
-        chainOffset++;
-        if (slot.salt() == HTEntry64::saltOf(hash)) {
-            probeSelection.setIndex(pairs, probeRow);
-            pairSelection.setIndex(pairs, pairs);
-            candidateRows[pairs] = slot.row();
-            // Compared once the step's pairs are collected: fetch the row meanwhile.
-            __builtin_prefetch(candidateRows[pairs], 0);
-            pairs++;
+        const uint64 windowStart = probeRow;
+        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
+        chainHeads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
+        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
+            data_ptr_t row =
+                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
+            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = nextInChain(row)) {
+                probeSelection.setIndex(pairs, probeRow);
+                pairSelection.setIndex(pairs, pairs);
+                candidateRows[pairs] = row;
+                pairs++;
+            }
+            if (row == nullptr) {
+                chainOffset = 0;
+                probeRow++;
+            } else {
+                chainOffset = reinterpret_cast<uint64>(row);
+            }
         }
     }
     if (pairs == 0) {
@@ -243,58 +379,39 @@ void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, Selecti
     VectorData hashData;
     hashes.orrify(n, hashData);
     const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    std::unique_ptr<uint64[]> positions(new uint64[n]);
-    std::unique_ptr<uint64[]> salts(new uint64[n]);
-    SelectionVector pending(n);
-    for (uint64 i = 0; i < n; i++) {
-        const uint64 hash = hashValues[hashData.sel->getIndex(i)];
-        positions[i] = SlotPosition::home(hash, positionShift);
-        salts[i] = HTEntry64::saltOf(hash);
-        pending.setIndex(i, i);
-    }
     Vector candidateRows(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
     auto* rows = reinterpret_cast<data_ptr_t*>(candidateRows.getData());
     SelectionVector candidates(n);
     SelectionVector failed(n);
+    uint64 candidateCount = 0;
+    chainHeads(hashValues, *hashData.sel, 0, n, rows);
+    for (uint64 i = 0; i < n; i++) {
+        if (rows[i] == nullptr) {
+            noMatchSelection.setIndex(noMatchCount++, i);
+        } else {
+            candidates.setIndex(candidateCount++, i);
+        }
+    }
     std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
-    uint64 pendingCount = n;
-    while (pendingCount > 0) {
-        // Each pending row walks to its next slot of an equal salt, or to an empty slot.
-        uint64 candidateCount = 0;
-        for (uint64 k = 0; k < pendingCount; k++) {
-            if (k + PROBE_PREFETCH_DISTANCE < pendingCount) {
-                __builtin_prefetch(&slots[positions[pending.getIndex(k + PROBE_PREFETCH_DISTANCE)]], 0);
-            }
-            const uint64 i = pending.getIndex(k);
-            while (true) {
-                const HTEntry64 slot = slots[positions[i]];
-                if (slot.empty()) {
-                    noMatchSelection.setIndex(noMatchCount++, i);
-                    break;
-                }
-                if (slot.salt() == salts[i]) {
-                    rows[i] = slot.row();
-                    candidates.setIndex(candidateCount++, i);
-                    break;
-                }
-                positions[i] = (positions[i] + 1) & bitmask;
-            }
-        }
-        if (candidateCount == 0) {
-            return;
-        }
+    // Each round compares every pending row with its current chain row; a row that fails moves
+    // on along its chain.
+    while (candidateCount > 0) {
         uint64 failedCount = 0;
         const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidateRows, candidates,
                                                     candidateCount, &failed, failedCount);
         for (uint64 j = 0; j < matched; j++) {
             matchSelection.setIndex(matchCount++, candidates.getIndex(j));
         }
+        candidateCount = 0;
         for (uint64 j = 0; j < failedCount; j++) {
             const uint64 i = failed.getIndex(j);
-            positions[i] = (positions[i] + 1) & bitmask;
+            rows[i] = nextInChain(rows[i]);
+            if (rows[i] == nullptr) {
+                noMatchSelection.setIndex(noMatchCount++, i);
+            } else {
+                candidates.setIndex(candidateCount++, i);
+            }
         }
-        std::swap(pending, failed);
-        pendingCount = failedCount;
     }
 }
 

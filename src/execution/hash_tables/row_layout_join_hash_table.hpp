@@ -15,10 +15,13 @@ class SelectionVector;
 class Vector;
 
 // The build side of equi-joins: a multimap from key values to stored rows. Each row holds the
-// key columns, then the payload columns, then the hash of its keys. Rows are added by many
-// threads at once; finalize gives every row added since the previous finalize its slot, after
-// which probe and match read the table from any number of threads. Duplicates are kept.
-// Keys with a NULL never match, NULL against NULL included.
+// key columns, then the payload columns, then the hash of its keys, then the address of the
+// next row of its chain. Rows are added by many threads at once; finalize links every row
+// added since the previous finalize into the chain of its key hash, after which probe and
+// match read the table from any number of threads. A slot holds the head of one chain: rows
+// of equal key hash share it, so many rows of one key cost one slot walk, not a probe sequence
+// as long as their number. Duplicates are kept. Keys with a NULL never match, NULL against NULL
+// included.
 class RowLayoutJoinHashTable : public PRLHashTable {
 public:
     // keys and payloads are positions into sourceTypes, the columns of the added chunks.
@@ -67,10 +70,23 @@ public:
 
 protected:
     void rowHashes(Vector& rows, uint64 count, Vector& hashes) override;
+    // Puts each row at the head of the chain of its key hash, starting a chain in an empty
+    // slot when there is none. Safe on many threads at once.
+    void insertSlots(Vector& rows, Vector& hashes, uint64 count) override;
+    // Links stored rows [from, to) into the slots, on several threads when they are many.
+    void linkRows(uint64 from, uint64 to);
 
 private:
     uint64 keyCount() const { return keys.size(); }
-    uint64 hashOffset() const { return layout.offsets.back(); }
+    uint64 hashOffset() const { return layout.offsets[columns.size()]; }
+    uint64 nextOffset() const { return layout.offsets.back(); }
+    uint64 storedHash(const_data_ptr_t row) const;
+    data_ptr_t nextInChain(const_data_ptr_t row) const;
+    // The head of the chain of rows whose key hash is hash, or null.
+    data_ptr_t chainHead(uint64 hash) const;
+    // heads[i - from] = chainHead of the hash of probe row i, for i in [from, to): slots and rows
+    // of many probe rows are fetched at once instead of one miss after the other.
+    void chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to, data_ptr_t* heads) const;
     // The source types of a table: each stored column's type at its source position.
     std::vector<LogicalType> sourceTypesFor(std::vector<LogicalType> layoutTypes) const;
 

@@ -6,6 +6,7 @@
 #include "core/vector.hpp"
 #include "core/vector_data.hpp"
 #include "core/vector_operations.hpp"
+#include "operations/comparison/comparisons.hpp"
 
 namespace orvane {
 

@@ -47,6 +47,7 @@ public:
     void finalize(ThreadContext& thread, GlobalPhysicalAtomState& global) const override;
     bool isSink() const override { return true; }
     std::string getName() const override { return "PHYSICAL_CHUNK_OUTPUT"; }
+    Rerun rerun() const override { return Rerun::AGAIN; }
     std::string toString() const override;
     std::unique_ptr<PhysicalAtomState> getState() const override;
     std::unique_ptr<GlobalPhysicalAtomState> getGlobalState() const override;

@@ -12,8 +12,21 @@ PhysicalChunkScan::PhysicalChunkScan(const std::vector<LogicalType>& types, std:
                                      std::vector<uint64>& selectedColumns, PredicateTables* tables,
                                      ScanRows rows)
     : PhysicalAtom(types, projectedColumns, selectedColumns), tables(tables), rows(rows) {
-    if (rows == ScanRows::FULL && tables->isRecursive()) {
+    if (rows != ScanRows::DELTA && tables->isRecursive()) {
         // Rows derived by this iteration must not reach this scan before the iteration ends.
+        tables->markReadInFull();
+    }
+}
+
+PhysicalAtom::Rerun PhysicalChunkScan::rerun() const {
+    // The whole of a table that does not change was read by the first run.
+    return rows == ScanRows::FULL && !tables->isRecursive() ? Rerun::SKIP : Rerun::AGAIN;
+}
+
+void PhysicalChunkScan::prepareRunAgain() const {
+    if (rows == ScanRows::FULL_THEN_DELTA) {
+        rows = ScanRows::DELTA;
+    } else if (rows == ScanRows::FULL && tables->isRecursive()) {
         tables->markReadInFull();
     }
 }

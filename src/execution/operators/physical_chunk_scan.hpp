@@ -4,17 +4,13 @@
 #include <string>
 #include <vector>
 
+#include "engine/catalog/scan_rows.hpp"
 #include "execution/pipeline/physical_atom.hpp"
 
 namespace orvane {
 
 class PredicateTables;
 
-// Which rows of a distinct predicate a scan reads. While a predicate is iterated recursively
-// its rows are split into the delta (the rows new in the last iteration) and the full table;
-// a semi-naive rule reads one atom's delta and the full table of the others. Outside
-// recursion both read the whole table, and a bag predicate is always read whole.
-enum class ScanRows : uint8 { FULL = 0, DELTA = 1 };
 
 // A task's position in its morsel: stored chunk indices, or row positions of a distinct
 // predicate. A task claims one morsel and is exhausted when it is used up.
@@ -51,6 +47,8 @@ public:
     uint64 getMaxThreads() const override;
     bool isSource() const override { return true; }
     std::string getName() const override { return "PHYSICAL_CHUNK_SCAN"; }
+    Rerun rerun() const override;
+    void prepareRunAgain() const override;
     std::string toString() const override;
     std::unique_ptr<PhysicalAtomState> getState() const override;
     std::unique_ptr<GlobalPhysicalAtomState> getGlobalState() const override;
@@ -65,7 +63,8 @@ private:
     DataChunk readDistinct(uint64 offset, uint64 count) const;
 
     PredicateTables* tables;
-    ScanRows rows;
+    // Becomes DELTA from FULL_THEN_DELTA when the rule is prepared to run again.
+    mutable ScanRows rows;
 };
 
 } // namespace orvane

@@ -20,6 +20,7 @@ public:
     AtomResult execute(ThreadContext& thread, DataChunk& input, DataChunk& output,
                        PhysicalAtomState& state) const override;
     std::string getName() const override { return "PHYSICAL_COLUMN_CAST"; }
+    Rerun rerun() const override { return Rerun::AGAIN; }
     std::string toString() const override;
 
 private:

@@ -16,29 +16,35 @@ PhysicalCrossProduct::PhysicalCrossProduct(const std::vector<LogicalType>& types
     }
 }
 
-bool PhysicalCrossProduct::nextBuildRow(CrossProductState& state) const {
-    if (state.buildRow < state.buildChunk.count) {
-        return true;
+void PhysicalCrossProduct::prepareRunAgain() const {
+    if (tables->isRecursive()) {
+        tables->markReadInFull();
     }
-    state.buildRow = 0;
+}
+
+bool PhysicalCrossProduct::nextBuildChunk(CrossProductState& state) const {
+    state.cursor = 0;
     if (tables->getPredicate()->isDistinct()) {
         auto& table = tables->getPartitionedPRLHashTable();
-        state.buildChunk.count = 0;
         if (state.nextBuildChunk >= table->getSize()) {
             return false;
         }
-        // The build chunk is refilled here, which is sound because no output references it:
-        // each build value reaches the output as a constant vector of its own.
-        state.nextBuildChunk += table->scan(state.nextBuildChunk, state.buildChunk, STANDARD_VECTOR_SIZE);
-        return state.buildChunk.count > 0;
+        DataChunk chunk;
+        chunk.initialize(tables->getTypes());
+        state.nextBuildChunk += table->scan(state.nextBuildChunk, chunk, STANDARD_VECTOR_SIZE);
+        state.buildChunk = std::move(chunk);
+        return true;
     }
     ChunkCollection& chunks = tables->getChunks();
     if (state.nextBuildChunk >= chunks.chunkCount()) {
         return false;
     }
-    state.buildChunk.reference(chunks.getChunk(state.nextBuildChunk));
+    DataChunk chunk;
+    chunk.initializeEmpty(tables->getTypes());
+    chunk.reference(chunks.getChunk(state.nextBuildChunk));
+    state.buildChunk = std::move(chunk);
     state.nextBuildChunk++;
-    return state.buildChunk.count > 0;
+    return true;
 }
 
 AtomResult PhysicalCrossProduct::execute(ThreadContext& thread, DataChunk& input, DataChunk& output,
@@ -49,25 +55,43 @@ AtomResult PhysicalCrossProduct::execute(ThreadContext& thread, DataChunk& input
         if (!local.initialized) {
             tables->initializeChunks();
             local.initialized = true;
-            if (tables->getPredicate()->isDistinct()) {
-                local.buildChunk.initialize(tables->getTypes());
-            } else {
-                local.buildChunk.initializeEmpty(tables->getTypes());
-            }
-            local.buildChunk.count = 0;
         }
-        if (nextBuildRow(local)) {
-            output.count = input.count;
-            output.capacity = input.capacity;
-            for (uint64 column = 0; column < input.columnCount(); column++) {
-                output.columns[column].reference(input.columns[column]);
+        while (true) {
+            const bool byInputRow = local.buildChunk.count >= input.count;
+            const uint64 walked = byInputRow ? input.count : local.buildChunk.count;
+            if (local.cursor < walked && local.buildChunk.count > 0) {
+                break;
             }
-            for (uint64 i = 0; i < selectedColumns.size(); i++) {
-                // A fresh one-value buffer per call: outputs handed on earlier stay untouched.
-                output.columns[projectedColumns[i]].reference(
-                    local.buildChunk.getValue(selectedColumns[i], local.buildRow));
+            if (!nextBuildChunk(local)) {
+                local.buildChunk.count = 0;
+                break;
             }
-            local.buildRow++;
+        }
+        if (local.buildChunk.count > 0) {
+            const uint64 row = local.cursor++;
+            // Fresh buffers per call: outputs handed on earlier stay untouched.
+            if (local.buildChunk.count >= input.count) {
+                // Every output row repeats the input row: a selection, since the input's
+                // columns beyond those bound so far hold no values to read.
+                const uint64 count = local.buildChunk.count;
+                SelectionVector repeated(count);
+                for (uint64 i = 0; i < count; i++) {
+                    repeated.setIndex(i, row);
+                }
+                output.slice(input, repeated, count, 0);
+                for (uint64 i = 0; i < selectedColumns.size(); i++) {
+                    output.columns[projectedColumns[i]].reference(local.buildChunk.columns[selectedColumns[i]]);
+                }
+            } else {
+                output.count = input.count;
+                output.capacity = input.capacity;
+                for (uint64 column = 0; column < input.columnCount(); column++) {
+                    output.columns[column].reference(input.columns[column]);
+                }
+                for (uint64 i = 0; i < selectedColumns.size(); i++) {
+                    output.columns[projectedColumns[i]].reference(local.buildChunk.getValue(selectedColumns[i], row));
+                }
+            }
             thread.profiler.endPhysicalAtom(output);
             return AtomResult::HAS_MORE;
         }
@@ -75,7 +99,7 @@ AtomResult PhysicalCrossProduct::execute(ThreadContext& thread, DataChunk& input
     thread.profiler.endPhysicalAtom(output);
     local.buildChunk.count = 0;
     local.nextBuildChunk = 0;
-    local.buildRow = 0;
+    local.cursor = 0;
     output.reset();
     return AtomResult::DONE;
 }

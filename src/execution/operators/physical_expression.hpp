@@ -26,6 +26,7 @@ public:
     AtomResult execute(ThreadContext& thread, DataChunk& input, DataChunk& output,
                        PhysicalAtomState& state) const override;
     std::string getName() const override { return "PHYSICAL_EXPRESSION"; }
+    Rerun rerun() const override { return Rerun::AGAIN; }
     std::string toString() const override;
 
 private:

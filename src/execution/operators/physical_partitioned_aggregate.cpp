@@ -176,7 +176,10 @@ AtomResult PhysicalPartitionedAggHT::sink(ThreadContext& thread, DataChunk& inpu
         table.initialize(projected);
     }
     if (table.isDistinct()) {
-        table.addChunk(projected);
+        if (!local.staging) {
+            local.staging = DistinctAggStaging::forTable(table);
+        }
+        local.staging->add(projected);
     } else if (groupColumns.empty()) {
         if (!local.localTable) {
             local.localTable = std::make_unique<AggregatePRLHashTable>(
@@ -203,6 +206,9 @@ void PhysicalPartitionedAggHT::combine(ThreadContext& thread, PhysicalAtomState&
                                        GlobalPhysicalAtomState& global) const {
     thread.profiler.startPhysicalAtom(this);
     auto& local = static_cast<PartitionedAggLocalState&>(state);
+    if (mode == PhysicalHashType::BUILD_SINK && local.staging) {
+        DistinctAggStaging::finish(std::move(local.staging));
+    }
     if (mode == PhysicalHashType::BUILD_SINK && local.localTable) {
         PartitionedAggHT& table = sinkTable(global);
         if (groupColumns.empty() && !table.isDistinct()) {

@@ -9,6 +9,7 @@
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
 #include "execution/hash_tables/aggregate_prl_hash_table.hpp"
+#include "execution/hash_tables/distinct_agg_staging.hpp"
 #include "execution/pipeline/physical_atom.hpp"
 #include "execution/operators/physical_hash_type.hpp"
 
@@ -23,6 +24,8 @@ class PredicateTables;
 struct PartitionedAggLocalState : PhysicalAtomState {
     // Build sink: created on the first chunk, handed to the shared table by combine.
     std::unique_ptr<AggregatePRLHashTable> localTable;
+    // Build sink of a distinct table: rows gathered per partition, flushed by combine.
+    std::unique_ptr<DistinctAggStaging> staging;
     // Scan source and scan mode: global position of the next group to scan.
     uint64 position = 0;
     // Scan source: groups still to scan in this task's range.

@@ -58,6 +58,7 @@ public:
     void finalize(ThreadContext& thread, GlobalPhysicalAtomState& global) const override;
     bool isSink() const override { return mode == PhysicalHashType::BUILD_SINK; }
     std::string getName() const override { return "PHYSICAL_RL_HASH_JOIN"; }
+    Rerun rerun() const override { return Rerun::AGAIN; }
     std::string toString() const override;
     std::unique_ptr<PhysicalAtomState> getState() const override;
     std::unique_ptr<GlobalPhysicalAtomState> getGlobalState() const override;

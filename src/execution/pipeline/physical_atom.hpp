@@ -57,6 +57,14 @@ public:
     virtual std::unique_ptr<PhysicalAtomState> getState() const;
     virtual std::unique_ptr<GlobalPhysicalAtomState> getGlobalState() const;
 
+    // How the atom's rule may run again with fresh global states (the iterations of a
+    // recursive stratum reuse their plan): NEVER when the atom keeps something of a run
+    // elsewhere, SKIP when a rule with this source would only repeat what its first run did.
+    enum class Rerun : uint8 { NEVER, SKIP, AGAIN };
+    virtual Rerun rerun() const { return Rerun::NEVER; }
+    // Before a run after the first one; the planning of the first run did the same.
+    virtual void prepareRunAgain() const {}
+
     const std::vector<LogicalType>& getTypes() const { return types; }
     // Unique among all atoms of the process, never reused: profiles stay apart even when a
     // re-planned atom takes the address of a released one.

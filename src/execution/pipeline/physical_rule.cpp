@@ -21,6 +21,30 @@ std::vector<PhysicalAtom*> PhysicalRule::getPhysicalAtoms() const {
     return atoms;
 }
 
+PhysicalAtom::Rerun PhysicalRule::rerun() const {
+    PhysicalAtom::Rerun least = PhysicalAtom::Rerun::AGAIN;
+    for (PhysicalAtom* atom : getPhysicalAtoms()) {
+        const PhysicalAtom::Rerun own = atom->rerun();
+        if (own == PhysicalAtom::Rerun::NEVER) {
+            return own;
+        }
+        if (own == PhysicalAtom::Rerun::SKIP && atom == source.get()) {
+            least = own;
+        }
+    }
+    return least;
+}
+
+void PhysicalRule::prepareRunAgain() {
+    for (PhysicalAtom* atom : getPhysicalAtoms()) {
+        atom->prepareRunAgain();
+    }
+    completed.store(0);
+    finalized.store(false);
+    sinkGlobalState = sink->getGlobalState();
+    sourceGlobalState = source->getGlobalState();
+}
+
 std::string PhysicalRule::toString() const {
     std::string text = sink->toString() + " :- " + source->toString();
     for (const auto& atom : operators) {

@@ -53,7 +53,11 @@ void PhysicalRuleExecutor::execute() {
         executePush();
     }
     rule->sink->combine(*threadContext, *sinkState, *rule->sinkGlobalState);
-    rule->incrementCompleted();
+    const uint64 expected = rule->getExpectedTasks();
+    if (rule->incrementCompleted() == expected && expected > 0) {
+        // Every other task of the rule has combined: this one is the last.
+        finalize();
+    }
 }
 
 void PhysicalRuleExecutor::executePush() {

@@ -72,7 +72,8 @@ void Scheduler::schedulePriorityRules(const std::vector<std::shared_ptr<Physical
             if (group[i]->isFinalized()) {
                 marks[i] = Mark::FINALIZED;
                 unfinalized--;
-            } else if (marks[i] == Mark::RUNNING && group[i]->getCompletedCount() >= taskCounts[i]) {
+            } else if (marks[i] == Mark::RUNNING && taskCounts[i] == 0) {
+                // With pipeline tasks, the last of them finalizes the rule.
                 scheduleFinalize(group[i]);
                 marks[i] = Mark::FINALIZE_QUEUED;
             }
@@ -91,6 +92,7 @@ ThreadContext* Scheduler::newThreadContext() {
 
 uint64 Scheduler::scheduleRule(const std::shared_ptr<PhysicalRule>& rule) {
     uint64 tasks = rule->getSourceMaxThreads();
+    rule->expectTasks(tasks);
     for (uint64 i = 0; i < tasks; i++) {
         enqueue(std::make_unique<Task>(std::make_unique<PhysicalRuleExecutor>(rule, newThreadContext())));
     }

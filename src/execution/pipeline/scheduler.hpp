@@ -35,8 +35,8 @@ public:
     // One group per priority, ascending; rules keep their input order within a group.
     std::vector<std::vector<std::shared_ptr<PhysicalRule>>> bucketByPriority(
         const std::vector<std::shared_ptr<PhysicalRule>>& rules) const;
-    // Starts every rule of the group, queues each rule's finalize task once its pipeline
-    // tasks completed, and returns when all are finalized.
+    // Starts every rule of the group and returns when all are finalized: by the last of its
+    // pipeline tasks, or by a finalize task of its own for a rule without any.
     void schedulePriorityRules(const std::vector<std::shared_ptr<PhysicalRule>>& group);
     // Queues the rule's pipeline tasks, each with its own thread context; returns their number.
     uint64 scheduleRule(const std::shared_ptr<PhysicalRule>& rule);

@@ -137,6 +137,7 @@ PhysicalOptimizer::BuiltRules PhysicalOptimizer::optimize(Rule& rule) {
 PhysicalOptimizer::BuiltRules PhysicalOptimizer::optimizeVariant(Rule& rule, uint64 delta) {
     deltaAtom = delta;
     if (canBeSkipped(rule)) {
+        skippedRules = true;
         return {};
     }
     findColsAndTypes(rule);

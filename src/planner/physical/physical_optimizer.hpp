@@ -9,12 +9,14 @@
 
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
+#include "engine/catalog/scan_rows.hpp"
 #include "execution/operators/expression.hpp"
 #include "execution/functions/function_data.hpp"
 #include "parser/rule.hpp"
 #include "planner/filters/table_filter_set.hpp"
 
 namespace orvane {
+
 
 class ClientContext;
 class JoinHashTable;
@@ -53,6 +55,8 @@ public:
     // Build rules first, then the rule's own physical rules; empty for a skipped rule.
     virtual BuiltRules optimize(Rule& rule);
     virtual void clear();
+    // Whether optimize skipped a rule or variant since the optimizer was made.
+    bool hasSkippedRules() const { return skippedRules; }
 
     // Whether a positive atom reads an empty table, so that the rule derives nothing.
     bool canBeSkipped(Rule& rule);
@@ -135,9 +139,11 @@ private:
     void generateHTBuildRules(PredicateTables* tables, std::vector<uint64>& keys, std::vector<uint64>& payloads,
                               BuiltRules& buildRules, uint64& priority);
     static std::vector<uint64> allColumns(PredicateTables* tables);
-    // Appends the rule that fills a join structure from every row of the table, through sink.
-    void addFullScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
-                              std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules, uint64& priority);
+    // Appends the rule that fills a join structure through sink from every row of the table, or
+    // from its delta only when rows says DELTA.
+    void addScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
+                          std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules, uint64& priority,
+                          ScanRows rows);
     void generateSortMergeBuildRules(PredicateTables* tables, uint64 column, std::vector<uint64>& payloads,
                                      BuiltRules& buildRules, uint64& priority);
     bool isRowLayoutHTRuleHTCreated(Predicate* predicate, const std::vector<uint64>& keys,
@@ -177,6 +183,7 @@ private:
     bool recursive;
     // The body index of the atom whose delta this variant reads.
     uint64 deltaAtom = NO_DELTA_ATOM;
+    bool skippedRules = false;
 };
 
 } // namespace orvane

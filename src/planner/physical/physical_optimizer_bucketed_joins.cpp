@@ -73,10 +73,10 @@ void PhysicalOptimizer::generateHTBuildRules(PredicateTables* tables, std::vecto
     const std::vector<LogicalType> types = tables->getTypes();
     std::vector<uint64> sinkProjected = allColumns(tables);
     std::vector<uint64> sinkSelected = allColumns(tables);
-    addFullScanBuildRule(tables, types,
-                         std::make_unique<PhysicalHashJoin>(types, sinkProjected, sinkSelected, tables, keys,
-                                                            payloads, PhysicalHashType::BUILD_SINK),
-                         buildRules, priority);
+    addScanBuildRule(tables, types,
+                     std::make_unique<PhysicalHashJoin>(types, sinkProjected, sinkSelected, tables, keys, payloads,
+                                                        PhysicalHashType::BUILD_SINK),
+                     buildRules, priority, ScanRows::FULL);
 
     std::vector<uint64> sourceProjected = allColumns(tables);
     std::vector<uint64> sourceSelected = allColumns(tables);

@@ -51,9 +51,6 @@ std::optional<ComparisonSides> joinSides(const Atom& comparison,
     return sides;
 }
 
-// The slot capacity a fresh join table starts with.
-constexpr uint64 JOIN_TABLE_CAPACITY = 16384;
-
 } // namespace
 
 PhysicalOptimizer::JoinPlan PhysicalOptimizer::planJoin(const std::unordered_set<std::string>& boundVariables,
@@ -233,11 +230,11 @@ void PhysicalOptimizer::generateSortMergeBuildRules(PredicateTables* tables, uin
     std::vector<uint64> sinkProjected = allColumns(tables);
     std::vector<uint64> sinkSelected = allColumns(tables);
     std::vector<uint64> indexPayloads = payloads;
-    addFullScanBuildRule(tables, types,
-                         std::make_unique<PhysicalPieceWiseSortMergeJoin>(&context, types, sinkProjected, sinkSelected,
-                                                                          tables, column, indexPayloads,
-                                                                          PhysicalHashType::BUILD_SINK),
-                         buildRules, priority);
+    addScanBuildRule(tables, types,
+                     std::make_unique<PhysicalPieceWiseSortMergeJoin>(&context, types, sinkProjected, sinkSelected,
+                                                                      tables, column, indexPayloads,
+                                                                      PhysicalHashType::BUILD_SINK),
+                     buildRules, priority, ScanRows::FULL);
 }
 
 void PhysicalOptimizer::planTestJoin(JoinPlan& plan, uint64 index, Rule& rule,
@@ -282,13 +279,15 @@ void PhysicalOptimizer::generateJoinRLHTBuildRules(PredicateTables* tables, std:
                                                    std::vector<uint64>& payloads, BuiltRules& buildRules,
                                                    uint64& priority) {
     const std::vector<LogicalType> types = tables->getTypes();
-    std::unique_ptr<RowLayoutJoinHashTable>& table = tables->getJoinRLHashTable(keys, payloads);
+    // The rows of an iterated predicate grow with every iteration: its join table takes in each
+    // delta rather than being rebuilt from the full table.
+    ScanRows rows = ScanRows::FULL;
     if (tables->isRecursive()) {
-        // The rows of an iterated predicate grow with every iteration: its join table is
-        // rebuilt from the full table rather than served from an earlier iteration.
-        table = std::make_unique<RowLayoutJoinHashTable>(context.bufferManager(), types, keys, payloads,
-                                                         JOIN_TABLE_CAPACITY, true);
-    } else if (!table->checksTypes(types)) {
+        rows = tables->claimRecursiveJoinTable(keys, payloads) == ScanRows::FULL ? ScanRows::FULL_THEN_DELTA
+                                                                               : ScanRows::DELTA;
+    }
+    std::unique_ptr<RowLayoutJoinHashTable>& table = tables->getJoinRLHashTable(keys, payloads);
+    if (!tables->isRecursive() && !table->checksTypes(types)) {
         log_message("WARNING", optimizer_messages::CASTING_JOIN_WARNING, tables->getPredicate()->getName());
         RowLayoutJoinHashTable::cast(context.bufferManager(), table, types);
     }
@@ -296,11 +295,10 @@ void PhysicalOptimizer::generateJoinRLHTBuildRules(PredicateTables* tables, std:
 
     std::vector<uint64> sinkProjected = allColumns(tables);
     std::vector<uint64> sinkSelected = allColumns(tables);
-    addFullScanBuildRule(tables, types,
-                         std::make_unique<PhysicalRowLayoutHashJoin>(&context, types, sinkProjected, sinkSelected,
-                                                                     tables, keys, payloads,
-                                                                     PhysicalHashType::BUILD_SINK),
-                         buildRules, priority);
+    addScanBuildRule(tables, types,
+                     std::make_unique<PhysicalRowLayoutHashJoin>(&context, types, sinkProjected, sinkSelected, tables,
+                                                                 keys, payloads, PhysicalHashType::BUILD_SINK),
+                     buildRules, priority, rows);
 }
 
 std::vector<uint64> PhysicalOptimizer::allColumns(PredicateTables* tables) {
@@ -309,13 +307,13 @@ std::vector<uint64> PhysicalOptimizer::allColumns(PredicateTables* tables) {
     return all;
 }
 
-void PhysicalOptimizer::addFullScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
-                                             std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules,
-                                             uint64& priority) {
+void PhysicalOptimizer::addScanBuildRule(PredicateTables* tables, const std::vector<LogicalType>& types,
+                                         std::unique_ptr<PhysicalAtom> sink, BuiltRules& buildRules,
+                                         uint64& priority, ScanRows rows) {
     std::vector<uint64> scanProjected = allColumns(tables);
     std::vector<uint64> scanSelected = allColumns(tables);
     std::unique_ptr<PhysicalAtom> source =
-        std::make_unique<PhysicalChunkScan>(types, scanProjected, scanSelected, tables, ScanRows::FULL);
+        std::make_unique<PhysicalChunkScan>(types, scanProjected, scanSelected, tables, rows);
     std::vector<std::unique_ptr<PhysicalAtom>> noOperators;
     buildRules.push_back(std::make_shared<PhysicalRule>(source, sink, noOperators, 0));
     // The rule reading the structure runs after the build rules of priority 0.

@@ -109,6 +109,7 @@ void Planner::executeOptimizer(std::vector<Rule>& rules, std::vector<std::shared
         out.insert(out.end(), physicalRules.begin(), physicalRules.end());
         optimizer.clear();
     }
+    skippedRules = optimizer.hasSkippedRules();
 }
 
 } // namespace orvane

@@ -27,10 +27,14 @@ public:
     void executeRewriters(std::vector<Rule>& rules);
     void setHeadTypes(std::vector<Rule>& rules);
     void executeOptimizer(std::vector<Rule>& rules, std::vector<std::shared_ptr<PhysicalRule>>& out);
+    // Whether the last plan left out a rule or variant that could not derive anything then:
+    // such a plan cannot serve later iterations, in which it might.
+    bool hasSkippedRules() const { return skippedRules; }
 
 private:
     ClientContext* context;
     bool recursive;
+    bool skippedRules = false;
 };
 
 } // namespace orvane

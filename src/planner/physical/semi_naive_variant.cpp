@@ -43,11 +43,22 @@ Rule moveAtomFirst(const Rule& rule, uint64 index) {
             atom.setBinop(Binop::EQUAL);
         }
     }
+    // Constant assignments follow the moved atom at once: they need no row, and a later atom
+    // can then join on their values instead of being crossed with them first.
+    auto isConstantSource = [](const Atom& atom) {
+        return atom.getType() == AtomType::BUILTIN && atom.getBinop() == Binop::ASSIGN && atom.isConstantAssignment();
+    };
+    std::vector<bool> constantSource(body.size());
+    for (uint64 j = 0; j < body.size(); j++) {
+        constantSource[j] = isConstantSource(body[j]);
+    }
     std::vector<Atom> reordered;
     reordered.push_back(std::move(body[index]));
-    for (uint64 j = 0; j < body.size(); j++) {
-        if (j != index) {
-            reordered.push_back(std::move(body[j]));
+    for (bool constants : {true, false}) {
+        for (uint64 j = 0; j < body.size(); j++) {
+            if (j != index && constantSource[j] == constants) {
+                reordered.push_back(std::move(body[j]));
+            }
         }
     }
     moved.setBody(std::move(reordered));
