@@ -86,9 +86,12 @@ inline DriverResult runDriverInterrupted(const std::string& program, const std::
                                          const std::string& delaySeconds) {
     ScratchDirectory scratch;
     std::ofstream(scratch / "program.dl") << program;
-    const std::string command = "cd '" + scratch.path() + "' && { timeout -s KILL 60 '" + ORVLOG_PATH +
-                                "' -i program.dl " + flags + " > out.txt 2> err.txt & pid=$!; while [ ! -e ovdb.log ]; do sleep 0.01; done; sleep " +
-                                delaySeconds + "; kill -INT $pid; wait $pid; }";
+    // In the foreground mode timeout hands the interrupt to the driver alone; otherwise it would
+    // send it to its whole process group too, and the second one would end the driver at once.
+    const std::string command = "cd '" + scratch.path() + "' && { timeout --foreground -s KILL 60 " +
+                                driverCommand(flags) + " > out.txt 2> err.txt & pid=$!; " +
+                                "while [ ! -e ovdb.log ]; do sleep 0.01; done; sleep " + delaySeconds +
+                                "; kill -INT $pid; wait $pid; }";
     const int status = std::system(command.c_str());
     DriverResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
