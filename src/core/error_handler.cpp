@@ -39,4 +39,9 @@ void ErrorHandler::outOfMemory(const std::string& message) {
 }
 void ErrorHandler::outOfMemory(const char* message) { outOfMemory(std::string(message)); }
 
+void ErrorHandler::interrupted(const char* message) {
+    reportError(INTERRUPTED_PREFIX, message);
+    throw InterruptException(message);
+}
+
 } // namespace orvane

@@ -19,10 +19,13 @@ public:
     [[noreturn]] static void outOfMemory(const std::string& message);
     [[noreturn]] static void outOfMemory(const char* message);
 
+    [[noreturn]] static void interrupted(const char* message);
+
     static constexpr const char* PARSING_PREFIX = "\nError during parsing";
     static constexpr const char* GENERIC_PREFIX = "\nGeneric error";
     static constexpr const char* NOT_IMPLEMENTED_PREFIX = "\nError not implemented";
     static constexpr const char* OUT_OF_MEMORY_PREFIX = "\nError out of memory";
+    static constexpr const char* INTERRUPTED_PREFIX = "\nInterrupted";
 
 private:
     static void reportError(const char* prefix, const std::string& message);

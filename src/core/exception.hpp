@@ -35,6 +35,13 @@ public:
     explicit NotImplementedException(std::string message) : OrvaneException(std::move(message), CODE) {}
 };
 
+// A run stopped on request (an interrupt from the user), not because anything failed.
+class InterruptException : public OrvaneException {
+public:
+    static constexpr int CODE = 140;
+    explicit InterruptException(std::string message) : OrvaneException(std::move(message), CODE) {}
+};
+
 class OutOfMemoryException : public OrvaneException {
 public:
     static constexpr int CODE = 130;

@@ -82,6 +82,11 @@ void BufferedCSVReader::detectDialect(const std::vector<PhysicalType>& requested
         initial.has_delimiter ? std::vector<std::string>{initial.delimiter}
                               : std::vector<std::string>{",", "|", ";", "\t"};
     uint64 bestConsistentRows = 0;
+    // A quote opened at the start of a value and never closed up to the end of the file: the
+    // first such failure, with the delimiter under which it was met.
+    std::string unclosedQuote;
+    std::string unclosedDelimiter;
+    std::string unclosedQuoteChar;
     for (const QuotingRule& rule : quotingRules(initial)) {
         for (const std::string& quote : rule.quotes) {
             for (const std::string& delimiter : delimiters) {
@@ -94,7 +99,15 @@ void BufferedCSVReader::detectDialect(const std::vector<PhysicalType>& requested
                     checkDialectLengths();
                     jumpToBeginning(initial.skip_rows, false);
                     value_counts.clear();
-                    if (!tryParseCSV(ParserMode::SNIFF_DIALECT)) {
+                    std::string error;
+                    DataChunk scratch;
+                    if (!tryParseCSV(ParserMode::SNIFF_DIALECT, scratch, error)) {
+                        if (unclosedQuote.empty() &&
+                            error == csv_messages::unterminatedQuotes(options.file_path, lineNumberText())) {
+                            unclosedQuote = error;
+                            unclosedDelimiter = delimiter;
+                            unclosedQuoteChar = quote;
+                        }
                         continue;
                     }
                     // The final run of rows with equal value counts decides the shape.
@@ -133,6 +146,11 @@ void BufferedCSVReader::detectDialect(const std::vector<PhysicalType>& requested
                 }
             }
         }
+    }
+    // Falling back to another quote (or none) would take the unclosed quote as data.
+    if (!unclosedQuote.empty() && !candidates.empty() && candidates[0].delimiter == unclosedDelimiter &&
+        candidates[0].quote != unclosedQuoteChar) {
+        ErrorHandler::errorParsing(unclosedQuote);
     }
 }
 

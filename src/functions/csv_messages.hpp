@@ -62,7 +62,9 @@ inline std::string requestedTypesMismatch(uint64 found, uint64 expected) {
     return "Error while determining column types: found " + std::to_string(found) + " columns but expected " +
            std::to_string(expected) + ".";
 }
-inline std::string noFilesInFolder(const std::string& path) { return "No files found in the folder: " + path; }
+inline std::string pathDoesNotExist(const std::string& path) {
+    return "No file or folder \"" + path + "\": it does not exist";
+}
 inline std::string noFilesMatch(const std::string& pattern) {
     return "No files found that match the pattern: " + pattern;
 }

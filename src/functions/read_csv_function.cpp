@@ -13,7 +13,7 @@ namespace {
 std::vector<std::string> resolveFiles(FileSystem& fileSystem, std::string path, const std::string& extension) {
     if (!StringUtils::hasGlob(path) && !fileSystem.fileExists(path)) {
         if (!fileSystem.directoryExists(path)) {
-            ErrorHandler::errorParsing(csv_messages::noFilesInFolder(path));
+            ErrorHandler::errorParsing(csv_messages::pathDoesNotExist(path));
         }
         const std::string separator = fileSystem.getFileSeparator();
         path += separator + "**" + separator + "*" + extension;

@@ -110,18 +110,36 @@ void WriteCSVData::writeDataToFile(const std::string& path, const char* bytes, u
     fs.write(*handle, bytes, static_cast<int64>(count));
 }
 
+WriteCSVData::~WriteCSVData() { discardTemporaryFiles(); }
+
 void WriteCSVData::commit() {
-    if (overwrite && !single_file) {
-        removePreviousOutput();
-    }
-    for (auto& [path, file] : files) {
-        if (!overwrite && fs.fileExists(file.target)) {
-            appendTo(path, file);
-        } else {
-            // A rename replaces an earlier single output file in one step.
-            fs.moveFile(path, file.target);
+    try {
+        if (overwrite && !single_file) {
+            removePreviousOutput();
         }
+        // Each file leaves the list once it is output, so a failure discards only the rest.
+        for (auto entry = files.begin(); entry != files.end(); entry = files.erase(entry)) {
+            auto& [path, file] = *entry;
+            if (!overwrite && fs.fileExists(file.target)) {
+                appendTo(path, file);
+            } else {
+                // A rename replaces an earlier single output file in one step.
+                fs.moveFile(path, file.target);
+            }
+        }
+    } catch (...) {
+        discardTemporaryFiles();
+        throw;
     }
+}
+
+void WriteCSVData::discardTemporaryFiles() noexcept {
+    for (auto& [path, file] : files) {
+        file.handle.reset();
+        ::unlink(path.c_str());
+    }
+    files.clear();
+    file_cache.clear();
 }
 
 void WriteCSVData::removePreviousOutput() {

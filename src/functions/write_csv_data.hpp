@@ -22,6 +22,10 @@ namespace orvane {
 class WriteCSVData : public FunctionData {
 public:
     explicit WriteCSVData(FileSystem& fs) : fs(fs) {}
+    // Removes the temporary files no commit turned into output (a failed run or commit).
+    ~WriteCSVData() override;
+    WriteCSVData(const WriteCSVData&) = delete;
+    WriteCSVData& operator=(const WriteCSVData&) = delete;
 
     // names joined by the delimiter: no quoting, no line end.
     std::string getHeader() const;
@@ -30,7 +34,8 @@ public:
     std::string getFileToWrite(const std::vector<std::optional<std::string>>& partitionValues);
     void writeDataToFile(const std::string& path, const char* bytes, uint64 count);
     // Deletes what earlier runs of this writer left (overwrite) and gives every temporary file
-    // its final name, or appends it to the file already there (append).
+    // its final name, or appends it to the file already there (append). On a failure no
+    // temporary file is left behind.
     void commit();
 
     std::string file_path;
@@ -56,6 +61,8 @@ private:
     std::string partitionDirectory(const std::vector<std::optional<std::string>>& partitionValues);
     void removePreviousOutput();
     void appendTo(const std::string& temporaryPath, TemporaryFile& file);
+    // Closes and deletes every temporary file still listed; never raises.
+    void discardTemporaryFiles() noexcept;
 
     std::mutex lock;
     std::map<std::string, std::string> file_cache;

@@ -12,6 +12,7 @@
 #include "engine/catalog/client_context.hpp"
 #include "functions/write_csv_data.hpp"
 #include "functions/write_csv_messages.hpp"
+#include "functions/write_csv_numbers.hpp"
 #include "functions/write_output_files.hpp"
 
 namespace orvane {
@@ -66,15 +67,18 @@ void readOptions(WriteCSVData& data, std::unordered_map<std::string, Value>& nam
     }
 }
 
-// The rows' fields as text: STRING columns referenced, the others cast.
+// The rows' fields as text: STRING columns referenced, FLOAT and DOUBLE exact, the others cast.
 void toText(WriteCSVOperatorData& local, DataChunk& rows) {
     std::vector<LogicalType> textTypes(rows.columns.size(), LogicalType(LogicalTypeId::STRING));
     local.text_chunk.destroy();
     local.text_chunk.initialize(textTypes);
     local.text_chunk.count = rows.count;
     for (uint64 c = 0; c < rows.columns.size(); c++) {
-        if (rows.columns[c].getType().getPhysicalType() == PhysicalType::STRING) {
+        const PhysicalType type = rows.columns[c].getType().getPhysicalType();
+        if (type == PhysicalType::STRING) {
             local.text_chunk.columns[c].reference(rows.columns[c]);
+        } else if (type == PhysicalType::FLOAT || type == PhysicalType::DOUBLE) {
+            floatingToShortestText(rows.columns[c], local.text_chunk.columns[c], rows.count);
         } else {
             VectorOperations::cast(rows.columns[c], local.text_chunk.columns[c], rows.count);
         }

@@ -25,7 +25,7 @@ void checkSameColumns(const ParquetReader& first, const ParquetReader& other) {
 std::vector<std::string> resolveParquetFiles(FileSystem& fileSystem, std::string path) {
     if (!StringUtils::hasGlob(path) && !fileSystem.fileExists(path)) {
         if (!fileSystem.directoryExists(path)) {
-            ErrorHandler::errorParsing(csv_messages::noFilesInFolder(path));
+            ErrorHandler::errorParsing(csv_messages::pathDoesNotExist(path));
         }
         const std::string separator = fileSystem.getFileSeparator();
         path += separator + "**" + separator + "*.parquet";

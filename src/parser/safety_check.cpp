@@ -36,6 +36,20 @@ void forEachGuard(const Atom& aggregate, Visit&& visit) {
     }
 }
 
+// The variables an aggregate's elements, groups and literals mention.
+void addInnerVariables(const Atom& aggregate, std::unordered_set<std::string>& out) {
+    for (const Term& element : aggregate.getAggTerms()) {
+        element.getVariables(out);
+    }
+    aggregate.getAggAtomsVariables(out);
+}
+
+void addGroupVariables(const Atom& aggregate, std::unordered_set<std::string>& out) {
+    for (const Term& group : aggregate.getAggGroupTerms()) {
+        group.getVariables(out);
+    }
+}
+
 } // namespace
 
 bool SafetyCheck::isSafe(const Rule& rule) {
@@ -63,7 +77,8 @@ bool SafetyCheck::bindsAll(const std::vector<Atom>& literals, Names required) {
     bindAssignments(literals, bound);
     for (const Atom& literal : literals) {
         addRequired(literal, required);
-        if (literal.getType() == AtomType::AGGREGATION && !aggregateIsSafe(literal)) {
+        if (literal.getType() == AtomType::AGGREGATION &&
+            (!aggregateIsSafe(literal) || !globalsBoundOutside(literals, literal, required))) {
             return false;
         }
     }
@@ -88,10 +103,62 @@ bool SafetyCheck::aggregateIsSafe(const Atom& aggregate) {
     return bindsAll(aggregate.getAggsAtoms(), std::move(required));
 }
 
+bool SafetyCheck::globalsBoundOutside(const std::vector<Atom>& literals, const Atom& aggregate,
+                                      const Names& required) {
+    Names inner;
+    addInnerVariables(aggregate, inner);
+    Names groups;
+    addGroupVariables(aggregate, groups);
+    // A variable the aggregate assigns cannot also be one it aggregates over: its value
+    // would be needed to compute itself.
+    Names assigned;
+    if (aggregate.isMultiAggregate()) {
+        aggregate.getVariables(assigned);
+    }
+    forEachGuard(aggregate, [&](const Term& guard, Binop op) {
+        if (isAssignment(op) && isNamedVariable(guard)) {
+            assigned.insert(variableName(guard));
+        }
+    });
+    for (const std::string& name : assigned) {
+        if (groups.count(name) == 0 && inner.count(name) != 0) {
+            return false;
+        }
+    }
+    Names outer = required;
+    Names boundOutside;
+    for (const Atom& literal : literals) {
+        if (&literal == &aggregate) {
+            continue;
+        }
+        literal.getVariables(outer);
+        if (!literal.isNegative()) {
+            addBound(literal, boundOutside);
+        }
+    }
+    bindAssignments(literals, boundOutside, &aggregate);
+    // Variables shared with the rest of the rule select the aggregate's rows, so they must be
+    // bound before it, never through its own result.
+    for (const std::string& name : inner) {
+        if (outer.count(name) != 0 && groups.count(name) == 0 && boundOutside.count(name) == 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
 void SafetyCheck::addBound(const Atom& literal, Names& bound) {
     switch (literal.getType()) {
     case AtomType::CLASSICAL:
-    case AtomType::EXTERNAL: literal.getVariables(bound); break;
+    case AtomType::EXTERNAL:
+        // Only a whole-argument variable takes its value from a row; one inside an arithmetic
+        // argument must be bound elsewhere before the argument can be computed.
+        for (const Term& term : literal.getTerms()) {
+            if (isNamedVariable(term)) {
+                bound.insert(variableName(term));
+            }
+        }
+        break;
     case AtomType::AGGREGATION:
         if (literal.isMultiAggregate()) {
             literal.getVariables(bound);
@@ -115,6 +182,14 @@ void SafetyCheck::addRequired(const Atom& literal, Names& required) {
         literal.getVariables(required);
         return;
     }
+    if (literal.getType() == AtomType::CLASSICAL || literal.getType() == AtomType::EXTERNAL) {
+        for (const Term& term : literal.getTerms()) {
+            if (term.getType() != TermType::VARIABLE) {
+                term.getVariables(required);
+            }
+        }
+        return;
+    }
     if (literal.getType() == AtomType::AGGREGATION) {
         forEachGuard(literal, [&](const Term& guard, Binop op) {
             if (!(isAssignment(op) && isNamedVariable(guard))) {
@@ -124,12 +199,12 @@ void SafetyCheck::addRequired(const Atom& literal, Names& required) {
     }
 }
 
-void SafetyCheck::bindAssignments(const std::vector<Atom>& literals, Names& bound) {
+void SafetyCheck::bindAssignments(const std::vector<Atom>& literals, Names& bound, const Atom* skipped) {
     bool changed = true;
     while (changed) {
         changed = false;
         for (const Atom& literal : literals) {
-            if (literal.getType() != AtomType::BUILTIN || literal.isNegative() || literal.getBinops().size() != 1 ||
+            if (&literal == skipped || literal.getType() != AtomType::BUILTIN || literal.isNegative() || literal.getBinops().size() != 1 ||
                 !isAssignment(literal.getBinop())) {
                 continue;
             }

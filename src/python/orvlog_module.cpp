@@ -6,6 +6,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include "core/exception.hpp"
 #include "python/py_orvane.hpp"
 #include "python/py_predicate_table.hpp"
 #include "python/python_messages.hpp"
@@ -18,6 +19,21 @@ using orvane::python::PyPredicateTable;
 // "Python version mismatch: ..." as an ImportError.
 PYBIND11_MODULE(orvlog, module) {
     module.doc() = orvane::python_messages::MODULE_DOC;
+
+    // The engine's messages may quote program or file text that is not valid UTF-8; such bytes
+    // show as replacement characters instead of emptying the whole message.
+    py::register_exception_translator([](std::exception_ptr raised) {
+        try {
+            if (raised) {
+                std::rethrow_exception(raised);
+            }
+        } catch (const orvane::OrvaneException& error) {
+            const std::string text = error.what();
+            py::object message = py::reinterpret_steal<py::object>(
+                PyUnicode_DecodeUTF8(text.data(), static_cast<Py_ssize_t>(text.size()), "replace"));
+            PyErr_SetObject(PyExc_RuntimeError, message.ptr());
+        }
+    });
 
     py::class_<PyPredicateTable>(module, "PredicateTable",
                                  "Represents the result of a predicate query.\n\n"

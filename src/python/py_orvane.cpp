@@ -6,6 +6,7 @@
 #include "engine/catalog/predicate_tables.hpp"
 #include "engine/catalog/schema.hpp"
 #include "python/alias_check.hpp"
+#include "python/interruptible_run.hpp"
 #include "python/load_df.hpp"
 #include "python/pandas_scan_func.hpp"
 #include "python/py_predicate_table.hpp"
@@ -58,12 +59,18 @@ void PyOrvane::parseOptions(const std::map<std::string, std::string>& flags) {
     }
 }
 
-void PyOrvane::evaluate(const std::string& program) {
-    {
-        py::gil_scoped_release release;
-        engine.runFromInputString(program);
+void PyOrvane::evaluate(const std::function<void()>& run) {
+    try {
+        python::runInterruptibly(engine, run);
+    } catch (const py::error_already_set&) {
+        engine.getSchema()->deleteInternalPredicates();
+        throw;
     }
     engine.getSchema()->deleteInternalPredicates();
+}
+
+void PyOrvane::evaluate(const std::string& program) {
+    evaluate([this, &program] { engine.runFromInputString(program); });
 }
 
 void PyOrvane::run(const std::string& program) {
@@ -97,11 +104,7 @@ void PyOrvane::runFile(const std::string& filepath) {
     std::map<std::string, std::string> withFile = options;
     withFile["-i"] = filepath;
     parseOptions(withFile);
-    {
-        py::gil_scoped_release release;
-        engine.run();
-    }
-    engine.getSchema()->deleteInternalPredicates();
+    evaluate([this] { engine.run(); });
 }
 
 std::string PyOrvane::explain(const std::string& program) {

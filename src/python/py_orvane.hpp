@@ -1,5 +1,6 @@
 #pragma once
 
+#include <functional>
 #include <map>
 #include <memory>
 #include <mutex>
@@ -52,7 +53,9 @@ public:
 private:
     // Hands "OrvaneDB", "-p" and the flags in key order to the engine's flag parser.
     void parseOptions(const std::map<std::string, std::string>& options);
-    // Evaluates with the interpreter lock released, then drops the internal predicates.
+    // Runs the evaluation while Python's signals stay checked (Ctrl-C cancels it), then drops
+    // the internal predicates.
+    void evaluate(const std::function<void()>& run);
     void evaluate(const std::string& program);
 
     OrvaneDB engine;

@@ -79,4 +79,25 @@ inline DriverResult runDriver(const std::string& program, const std::string& fla
     return result;
 }
 
+// Runs the driver on the program in the background and sends it SIGINT once it has created
+// its log file (its handler is in place by then) and the delay has passed. A driver that
+// ignores the interrupt is killed after a minute, which shows as a run that did not exit.
+inline DriverResult runDriverInterrupted(const std::string& program, const std::string& flags,
+                                         const std::string& delaySeconds) {
+    ScratchDirectory scratch;
+    std::ofstream(scratch / "program.dl") << program;
+    // In the foreground mode timeout hands the interrupt to the driver alone; otherwise it would
+    // send it to its whole process group too, and the second one would end the driver at once.
+    const std::string command = "cd '" + scratch.path() + "' && { timeout --foreground -s KILL 60 " +
+                                driverCommand(flags) + " > out.txt 2> err.txt & pid=$!; " +
+                                "while [ ! -e ovdb.log ]; do sleep 0.01; done; sleep " + delaySeconds +
+                                "; kill -INT $pid; wait $pid; }";
+    const int status = std::system(command.c_str());
+    DriverResult result;
+    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
+    result.out = readWhole(scratch / "out.txt");
+    result.err = readWhole(scratch / "err.txt");
+    return result;
+}
+
 } // namespace orvane::driver_test

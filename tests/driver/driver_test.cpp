@@ -132,7 +132,8 @@ const std::vector<Case>& cases() {
          1},
         {"WorkerFailure", "w(a).\nr(X) :- w(X), X > 2.\nr(X)?\n", "-t 4", {},
          "Error not implemented: Unimplemented type for select operation!", 1},
-        {"ZeroThreads", "e(1).\n", "-t 0", {}, std::string("--threads: ") + facade_messages::ZERO_THREADS, 105},
+        {"ZeroThreads", "e(1).\n", "-t 0", {}, "--threads: " + facade_messages::threadCountOutOfRange(), 105},
+        {"NegativeThreads", "e(1).\n", "-t -1", {}, "--threads: " + facade_messages::threadCountOutOfRange(), 105},
     };
     return table;
 }
@@ -207,6 +208,13 @@ TEST(DriverReportTest, ProfilingReportHoldsOneTablePerPhysicalRuleAndIteration) 
     EXPECT_NE(result.err.find("│ Total CPU time: "), std::string::npos);
     EXPECT_GT(tables, exitHeadings);
     EXPECT_EQ(deltaRowsRead, CLOSURE.size());
+}
+
+TEST(DriverReportTest, AnInterruptStopsARunThatNeverEnds) {
+    const DriverResult result = runDriverInterrupted("n(0).\nn(Y) :- n(X), Y = X + 1.\nn(X)?\n", "-t 4", "0.5");
+    EXPECT_EQ(result.exitCode, facade_messages::INTERRUPTED_EXIT_CODE) << result.err;
+    EXPECT_TRUE(result.errHasLine("Interrupted: the run was cancelled")) << result.err;
+    EXPECT_EQ(result.out, "");
 }
 
 TEST(DriverReportTest, HelpPrintsTheFlagsAndRunsNothing) {

@@ -165,12 +165,15 @@ TEST_F(FileSystemTest, FailuresNameThePathAndTheHostError) {
     ::close(rawReadOnly);
     int rawFifo = ::open(fifo.c_str(), O_RDWR);
     bool fifoSyncFails = fsync(rawFifo) != 0;
+    const int fifoSyncError = errno;
     ::close(rawFifo);
     ASSERT_NE(truncateError, 0);
 
     char buffer[200];
     std::string missing = scratch / "missing";
     std::string nested = scratch / "no/such/dir";
+    std::string directory = scratch / "directory";
+    ASSERT_EQ(mkdir(directory.c_str(), 0700), 0);
     struct Case {
         const char* name;
         std::function<void()> operation;
@@ -194,17 +197,21 @@ TEST_F(FileSystemTest, FailuresNameThePathAndTheHostError) {
         {"seek in a fifo", [&] { pipeHandle->seek(0); }, quoted("Could not seek file ", fifo) + systemText(ESPIPE)},
         {"position in a fifo", [&] { pipeHandle->seekPosition(); },
          quoted("Could not get file position file ", fifo) + systemText(ESPIPE)},
-        {"move a missing file", [&] { fs.moveFile(missing, scratch / "target"); }, quoted("Could not move  ", missing)},
+        {"move a missing file", [&] { fs.moveFile(missing, scratch / "target"); },
+         "Could not move  \"" + missing + "\" to \"" + (scratch / "target") + "\":" + systemText(ENOENT)},
+        {"move a file onto a directory", [&] { fs.moveFile(path, directory); },
+         "Could not move  \"" + path + "\" to \"" + directory + "\":" + systemText(EISDIR)},
         {"remove a missing file", [&] { fs.removeFile(missing); },
          quoted("Could not remove file ", missing) + systemText(ENOENT)},
-        {"directory over a file", [&] { fs.createDirectory(path); }, quoted("Could not create directory ", path)},
+        {"directory over a file", [&] { fs.createDirectory(path); },
+         quoted("Could not create directory ", path) + systemText(ENOTDIR)},
         {"directory without parent", [&] { fs.createDirectory(nested); },
-         "Could not create directory \"" + nested + "\""},
+         quoted("Could not create directory ", nested) + systemText(ENOENT)},
         {"change to a missing directory", [&] { FileSystem::setWorkingDirectory(missing); },
          "Could not change working directory!"},
     };
     if (fifoSyncFails) {
-        cases.push_back({"sync a fifo", [&] { pipeHandle->sync(); }, quoted("Could not sync  ", fifo)});
+        cases.push_back({"sync a fifo", [&] { pipeHandle->sync(); }, quoted("Could not sync  ", fifo) + systemText(fifoSyncError)});
     }
     for (const Case& c : cases) {
         RaisedError error = raisedError(c.operation);

@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <memory>
 #include <string>
 #include <thread>
@@ -10,6 +11,7 @@
 #include "engine/facade/facade_messages.hpp"
 #include "engine/facade/orvane_db.hpp"
 #include "engine/catalog/predicate_tables.hpp"
+#include "execution/pipeline/pipeline_messages.hpp"
 #include "parser/parser_messages.hpp"
 #include "planner/stratification/stratification_messages.hpp"
 #include "raised_error.hpp"
@@ -86,7 +88,10 @@ TEST_F(OrvaneDBArgsTest, RefusedArgumentsReturnTheParserExitCode) {
     };
     const std::vector<Case> cases = {
         {{"--no-such-flag"}, "--no-such-flag"},
-        {{"-t", "0"}, facade_messages::ZERO_THREADS},
+        {{"-t", "0"}, facade_messages::threadCountOutOfRange()},
+        {{"-t", "-1"}, facade_messages::threadCountOutOfRange()},
+        {{"-t", "1025"}, facade_messages::threadCountOutOfRange()},
+        {{"-t", "18446744073709551615"}, facade_messages::threadCountOutOfRange()},
         {{"-t", "many"}, "many"},
         {{"-i"}, "input-files"},
     };
@@ -170,6 +175,30 @@ TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
 
     db->runFromInputString("c(X) :- e(X,_).");
     EXPECT_EQ(rowCount(*db, "c", 1), 1u);
+}
+
+TEST(OrvaneDBTest, ACancelledRunStopsEmptiesItsHeadsAndLeavesTheEngineUsable) {
+    auto db = makeEngine();
+    db->context().options().threads = 4;
+    db->runFromInputString("m(1). m(2).");
+    // The counting rule never reaches a fixpoint: only the cancellation ends it.
+    std::thread canceller([&] {
+        std::this_thread::sleep_for(std::chrono::milliseconds(100));
+        db->cancel();
+    });
+    testing::internal::CaptureStderr();
+    const RaisedError error = raisedError([&] { db->runFromInputString("n(0). n(Y) :- n(X), Y = X + 1."); });
+    testing::internal::GetCapturedStderr();
+    canceller.join();
+    EXPECT_EQ(error.code, InterruptException::CODE);
+    EXPECT_EQ(error.message, RUN_CANCELLED);
+    EXPECT_EQ(rowCount(*db, "n", 1), 0u);
+    EXPECT_EQ(rowCount(*db, "m", 1), 2u);
+
+    // The request was used up: the next runs complete, the emptied head included.
+    db->runFromInputString("k(X) :- m(X). n(X) :- m(X).");
+    EXPECT_EQ(rowCount(*db, "k", 1), 2u);
+    EXPECT_EQ(rowCount(*db, "n", 1), 2u);
 }
 
 TEST(OrvaneDBTest, AnEngineWithoutItsOwnSchemaDropsTheCatalog) {

@@ -213,4 +213,37 @@ TEST(ExpressionTest, UnknownCodesRaiseNotImplemented) {
               OPERATOR_NOT_IMPLEMENTED_ERROR);
 }
 
+TEST(ExpressionTest, MissingOperandIsRefusedNotRead) {
+    auto vectors = columnsOf(BIGINT, {{{1}}, {{2}}});
+    struct Case {
+        Operands operands;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {chain({2}, {}), missingOperandError(2, 2)},
+        {chain({0, 5}, {Operator::ADDITION}), missingOperandError(5, 2)},
+        {chain({0, 1, 7}, {Operator::ADDITION, Operator::MULTIPLICATION}), missingOperandError(7, 2)},
+        {chain({}, {}), MALFORMED_OPERANDS_ERROR},
+        {chain({0}, {Operator::ADDITION}), MALFORMED_OPERANDS_ERROR},
+    };
+    for (const auto& c : cases) {
+        EXPECT_EQ(raisedMessage([&] { Expression::executeOperands(vectors, c.operands, 1, LogicalTypeId::UNKNOWN); }),
+                  c.message);
+    }
+}
+
+TEST(ExpressionTest, IntegerDividedByAWideScaleDecimalUnderDefaultTyping) {
+    // The quotient takes DECIMAL(18,10): the dividend is scaled by 10^20 on the way.
+    std::vector<Vector> vectors;
+    vectors.emplace_back(LogicalType(LogicalTypeId::INTEGER));
+    vectors.emplace_back(LogicalType::createDecimal(18, 10));
+    vectors[0].setValue(0, Value(int32(3)));
+    reinterpret_cast<int64*>(vectors[1].getData())[0] = 20000000000; // 2.0000000000
+    Vector result = Expression::executeOperands(vectors, chain({0, 1}, {Operator::DIVISION}), 1,
+                                                LogicalTypeId::UNKNOWN);
+    ASSERT_EQ(result.getType().id(), LogicalTypeId::DECIMAL);
+    EXPECT_EQ(result.getType().decimalScale(), 10);
+    EXPECT_EQ(reinterpret_cast<const int64*>(result.getData())[0], 15000000000);
+}
+
 } // namespace

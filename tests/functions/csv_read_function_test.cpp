@@ -149,9 +149,43 @@ TEST_F(ReadCsvFunctionTest, PathsResolveToFilesFoldersAndPatterns) {
     EXPECT_EQ(readCSVMaxThreads(context, folder.get()), 2u);
     EXPECT_EQ(runTasks(*folder, 2), (Rows{{"2", "1"}, {"4", "3"}}));
 
-    EXPECT_EQ(message([&]() { bind(scratch / "none", {}, {"X"}); }), csv_messages::noFilesInFolder(scratch / "none"));
+    EXPECT_EQ(message([&]() { bind(scratch / "none", {}, {"X"}); }), csv_messages::pathDoesNotExist(scratch / "none"));
     EXPECT_EQ(message([&]() { bind(scratch / "d/*.tsv", {}, {"X"}); }),
               csv_messages::noFilesMatch(scratch / "d/*.tsv"));
+}
+
+TEST_F(ReadCsvFunctionTest, AnUnclosedQuoteIsAnErrorAtTheLineItOpens) {
+    struct Case {
+        std::string text;
+        std::string line;
+    };
+    std::string late = "a,b\n";
+    for (int row = 1; row < 3000; row++) {
+        late += std::to_string(row) + (row == 2500 ? ",\"abc\n" : ",x\n");
+    }
+    // Detection would otherwise settle for no quoting and read the quote as data; a quote met
+    // beyond the detection samples fails the reading itself.
+    const std::vector<Case> cases = {
+        {"a,b\n1,\"abc\n2,3\n", "2"},
+        {"a,b\n1,x\n2,\"abc\n3,4\n4,5\n", "3"},
+        {late, "2501"},
+    };
+    for (const auto& c : cases) {
+        const std::string path = csv_test::writeFile(scratch, "q.csv", c.text);
+        const std::string got = message([&]() {
+            auto data = bind(path, {}, {"A", "B"});
+            for (uint64 task = 0; task < readCSVMaxThreads(context, data.get()); task++) {
+                auto state = readCSVInit(context, data.get());
+                for (uint64 count = 1; count > 0;) {
+                    DataChunk output;
+                    output.initializeEmpty(returnTypes);
+                    readCSVFunction(context, data.get(), state.get(), nullptr, &output);
+                    count = output.count;
+                }
+            }
+        });
+        EXPECT_EQ(got, csv_messages::unterminatedQuotes(path, c.line)) << c.text.substr(0, 40);
+    }
 }
 
 TEST_F(ReadCsvFunctionTest, BindChecksOptionsAndColumns) {

@@ -1,6 +1,9 @@
 #include <gtest/gtest.h>
 
+#include <cerrno>
+#include <cmath>
 #include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <random>
@@ -171,6 +174,87 @@ TEST_F(WriteCsvFunctionTest, EveryValuePrintsAsItselfAndNullIsEmpty) {
     EXPECT_EQ(readWhole(scratch / "out.csv"), "N,S,B\n255,\"say \"\"hi\"\", bye\",-7\n,,5000000000\n");
     // Only the output remains: the temporary file was renamed.
     EXPECT_EQ(std::distance(std::filesystem::directory_iterator(scratch.path()), {}), 1);
+}
+
+TEST_F(WriteCsvFunctionTest, FloatingPointValuesReadBackExactly) {
+    auto data = bind(scratch / "out.csv", {{"single_file", Value(static_cast<uint8>(1))}}, {"D", "F"});
+    const std::vector<double> doubles = {1e-7, 0.1, 1.0 / 3, -0.0, 1e300, 5e-324, 123456789.125};
+    DataChunk rows;
+    rows.initialize({LogicalType(LogicalTypeId::DOUBLE), LogicalType(LogicalTypeId::FLOAT)});
+    for (uint64 row = 0; row < doubles.size(); row++) {
+        rows.columns[0].setValue(row, Value(doubles[row]));
+        rows.columns[1].setValue(row, Value(static_cast<float>(doubles[row])));
+    }
+    rows.columns[1].setValue(0, Value::null());
+    rows.count = doubles.size();
+    auto local = writeCSVInit(context, data.get());
+    writeCSVFunction(context, data.get(), local.get(), nullptr, &rows);
+    writeCSVCombine(context, data.get(), local.get());
+    writeCSVFinalize(context, data.get());
+    EXPECT_EQ(readWhole(scratch / "out.csv"), "D,F\n1e-07,\n0.1,0.1\n0.3333333333333333,0.33333334\n-0,-0\n"
+                                              "1e+300,inf\n5e-324,0\n123456789.125,123456792\n");
+
+    // Random bit patterns: every finite value reads back as itself through strtod/strtof.
+    std::mt19937_64 random(20261218);
+    DataChunk many;
+    many.initialize({LogicalType(LogicalTypeId::DOUBLE), LogicalType(LogicalTypeId::FLOAT)});
+    std::vector<double> sourceDoubles;
+    std::vector<float> sourceFloats;
+    while (sourceDoubles.size() < 1000) {
+        const uint64 bits = random();
+        double d;
+        float f;
+        std::memcpy(&d, &bits, sizeof(d));
+        const uint32 low = static_cast<uint32>(bits);
+        std::memcpy(&f, &low, sizeof(f));
+        if (std::isfinite(d) && std::isfinite(f)) {
+            many.columns[0].setValue(sourceDoubles.size(), Value(d));
+            many.columns[1].setValue(sourceDoubles.size(), Value(f));
+            sourceDoubles.push_back(d);
+            sourceFloats.push_back(f);
+        }
+    }
+    many.count = sourceDoubles.size();
+    auto all = bind(scratch / "many.csv", {{"single_file", Value(static_cast<uint8>(1))}}, {"D", "F"});
+    auto allLocal = writeCSVInit(context, all.get());
+    writeCSVFunction(context, all.get(), allLocal.get(), nullptr, &many);
+    writeCSVCombine(context, all.get(), allLocal.get());
+    writeCSVFinalize(context, all.get());
+    std::istringstream lines(readWhole(scratch / "many.csv"));
+    std::string line;
+    std::getline(lines, line);
+    for (uint64 row = 0; std::getline(lines, line); row++) {
+        const uint64 comma = line.find(',');
+        ASSERT_LT(row, sourceDoubles.size());
+        EXPECT_EQ(std::strtod(line.substr(0, comma).c_str(), nullptr), sourceDoubles[row]) << line;
+        EXPECT_EQ(std::strtof(line.substr(comma + 1).c_str(), nullptr), sourceFloats[row]) << line;
+    }
+}
+
+TEST_F(WriteCsvFunctionTest, AFailedSingleFileWriteLeavesNoTemporaryFile) {
+    // The output name is taken by a directory: the final rename fails with the host's reason.
+    std::filesystem::create_directory(scratch / "out.csv");
+    auto data = bind(scratch / "out.csv", {{"single_file", Value(static_cast<uint8>(1))}}, {"N"});
+    DataChunk rows;
+    rows.initialize({LogicalType(LogicalTypeId::BIGINT)});
+    rows.columns[0].setValue(0, Value(static_cast<int64>(1)));
+    rows.count = 1;
+    auto local = writeCSVInit(context, data.get());
+    writeCSVFunction(context, data.get(), local.get(), nullptr, &rows);
+    writeCSVCombine(context, data.get(), local.get());
+    std::string message;
+    try {
+        writeCSVFinalize(context, data.get());
+    } catch (const OrvaneException& error) {
+        message = error.what();
+    }
+    EXPECT_NE(message.find("Could not move"), std::string::npos) << message;
+    EXPECT_NE(message.find(std::strerror(EISDIR)), std::string::npos) << message;
+    std::vector<std::string> left;
+    for (const auto& entry : std::filesystem::directory_iterator(scratch.path())) {
+        left.push_back(entry.path().filename());
+    }
+    EXPECT_EQ(left, std::vector<std::string>{"out.csv"});
 }
 
 TEST_F(WriteCsvFunctionTest, ModeIsCaseBlindAndUnknownModeKeepsOverwrite) {

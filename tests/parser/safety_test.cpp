@@ -41,6 +41,11 @@ TEST(SafetyTest, RulesAndConstraints) {
         {"p(X) :- q(X), r(1..3).", false},
         {"p(1..3) :- q(X).", false},
         {"p(X+1) :- q(X).", true},
+        // A variable inside an arithmetic argument is computed, so it must be bound elsewhere.
+        {"q(X) :- p(X), p(Y + 1).", false},
+        {"h(X) :- p(X, 1 + YX).", false},
+        {"q(X) :- p(X), r(X + 1).", true},
+        {"q(X) :- r(X + 1), p(X).", true},
         {"p(X) :- &read_csv('f.csv';;X).", true},
         // A comparison binds only as an assignment of a lone variable from bound terms.
         {"p(X) :- X = 1.", true},
@@ -72,6 +77,14 @@ TEST(SafetyTest, RulesAndConstraints) {
         {"p(C) :- _ < #count{X : q(X)}.", false},
         {"p(S, N) :- (S, N) = #[sum, count]{V : t(V)}.", true},
         {"p(S, N, M) :- (S, N) = #[sum, count]{V : t(V)}.", false},
+        // An aggregate neither assigns a variable it aggregates over nor binds the variables it
+        // shares with the rest of the rule.
+        {"r(Y) :- Y = #max{Y : a(Y)}.", false},
+        {"r(Y) :- a(Y), Y = #max{Y : a(Y)}.", false},
+        {"r(Y) :- A = #count{Y : a(Y)}, Y = A.", false},
+        {"p(S, V) :- (S, V) = #[sum, count]{V : t(V)}.", false},
+        {"r(X, C) :- b(X), C = #count{Y : a(X, Y)}.", true},
+        {"r(X, C) :- C = #count{Y : a(X, Y)}, X = C.", false},
         // Facts are never checked; a ground fact with a range is stored.
         {"r(1..3).", true},
     };

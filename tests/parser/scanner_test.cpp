@@ -99,7 +99,10 @@ TEST(ScannerTest, TokenStreams) {
         {"$ ! != ~ ^ `", {"ERROR", "ERROR", "UNEQUAL", "ERROR", "ERROR", "ERROR"}},
         {"\"abc", {"ERROR", "SYMBOLIC_CONSTANT(abc)"}},
         {"a\rb\r\nc", {"SYMBOLIC_CONSTANT(a)", "ERROR", "SYMBOLIC_CONSTANT(b)", "SYMBOLIC_CONSTANT(c)"}},
-        {std::string("x\x01\xc3\xa9", 4), {"SYMBOLIC_CONSTANT(x)", "ERROR", "ERROR", "ERROR"}},
+        // A UTF-8 character outside a string is one error, a stray byte of 128 or above another.
+        {std::string("x\x01\xc3\xa9", 4), {"SYMBOLIC_CONSTANT(x)", "ERROR", "ERROR"}},
+        {"\xe2\x82\xac\xe9z", {"ERROR", "ERROR", "SYMBOLIC_CONSTANT(z)"}},
+        {std::string("'a\0b' c", 7), {"ERROR", "SYMBOLIC_CONSTANT(c)"}},
         {std::string("a\0b", 3), {"SYMBOLIC_CONSTANT(a)", "ERROR", "SYMBOLIC_CONSTANT(b)"}},
         {"p %", {"SYMBOLIC_CONSTANT(p)", "ERROR"}},
         {"\t \n", {}},
@@ -110,11 +113,40 @@ TEST(ScannerTest, TokenStreams) {
 }
 
 TEST(ScannerTest, LongTokenIsScannedWhole) {
-    const std::string body(20000, 'x');
-    const auto tokens = scan("'" + body + "' p");
-    ASSERT_EQ(tokens.size(), 2u);
-    EXPECT_EQ(tokens[0], "STRING('" + body + "')");
-    EXPECT_EQ(tokens[1], "SYMBOLIC_CONSTANT(p)");
+    // Far beyond the scanner's buffer, which has to grow several times under one token.
+    for (uint64 length : {20000u, 8u << 20}) {
+        const std::string body(length, 'x');
+        const auto tokens = scan("'" + body + "' p %" + body + "\nq");
+        ASSERT_EQ(tokens.size(), 3u) << length;
+        EXPECT_EQ(tokens[0], "STRING('" + body + "')");
+        EXPECT_EQ(tokens[1], "SYMBOLIC_CONSTANT(p)");
+        EXPECT_EQ(tokens[2], "SYMBOLIC_CONSTANT(q)");
+    }
+}
+
+TEST(ScannerTest, LexicalErrorsNameTheCharacterAndItsLine) {
+    struct Case {
+        std::string text;
+        std::string location;
+        std::string message;
+    };
+    const std::vector<Case> cases = {
+        {"p(\xc3\xa9).", "<string>: line 1 : ", "Lexical syntax error (\xc3\xa9)"},
+        {"p(1).\nq(\xe2\x82\xac).", "<string>: line 2 : ", "Lexical syntax error (\xe2\x82\xac)"},
+        {"p(\xe9).", "<string>: line 1 : ", "Lexical syntax error (byte 0xE9)"},
+        {"p(\x01).", "<string>: line 1 : ", "Lexical syntax error (U+0001)"},
+        {std::string("p(\0).", 6), "<string>: line 1 : ", "Lexical syntax error (U+0000)"},
+        {std::string("p(1).\np(\"a\nb\0\").", 15), "<string>: line 3 : ", "Lexical syntax error (U+0000 in a string)"},
+    };
+    for (const auto& c : cases) {
+        LogCapture log;
+        ParseRun run;
+        EXPECT_EQ(run.parse(c.text), -1) << c.text;
+        const auto lines = log.errorLines();
+        ASSERT_GE(lines.size(), 2u) << c.text;
+        EXPECT_EQ(lines[0], c.location) << c.text;
+        EXPECT_EQ(lines[1], c.message) << c.text;
+    }
 }
 
 TEST(ScannerTest, PositionsCountLineEndsAndColumns) {

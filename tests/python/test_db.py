@@ -4,7 +4,7 @@ import pathlib
 import pytest
 
 import orvlog
-from helpers import db
+from helpers import db, run_isolated
 
 
 def test_module_and_class_docstrings():
@@ -45,7 +45,9 @@ def test_defaults_and_keywords():
     ({"--no-such-flag": ""}, "--no-such-flag"),
     ({"-t": ""}, "-t"),
     ({"-t": "zero"}, "zero"),
-    ({"-t": "0"}, "at least 1"),
+    ({"-t": "0"}, "between 1 and 1024"),
+    ({"-t": "-1"}, "between 1 and 1024"),
+    ({"-t": "100000"}, "between 1 and 1024"),
 ])
 def test_refused_flags_raise_value_error_with_parser_message(args, message):
     with pytest.raises(ValueError, match=message):
@@ -156,3 +158,38 @@ def test_signatures_show_defaults():
     assert "alias: str = ''" in text and "overwrite: bool = True" in text
     assert "arity: int = -1" in orvlog.db.get_table.__doc__
     assert "col_names: List[str] = []" in orvlog.PredicateTable.to_df.__doc__
+
+
+def test_sigint_cancels_a_run_and_leaves_the_db_usable():
+    # In a fresh interpreter: the interrupt must reach the main thread of that process only.
+    process = run_isolated("""
+        import os, signal, threading, time
+        import orvlog
+        d = orvlog.db({"-a": "", "-t": "4"})
+        d.run("m(1). m(2).")
+        threading.Timer(0.3, os.kill, (os.getpid(), signal.SIGINT)).start()
+        try:
+            d.run("n(0). n(Y) :- n(X), Y = X + 1.")
+            print("> finished")
+        except KeyboardInterrupt:
+            print("> interrupted")
+        print(">", len(d.get_table("n", 1)), sorted(d.get_table("m").tuples()))
+        d.run("k(X) :- m(X). n(X) :- m(X).")
+        print(">", sorted(d.get_table("k").tuples()), len(d.get_table("n", 1)))
+    """)
+    assert process.returncode == 0, process.stderr
+    # The engine's log shares standard output; the script's own lines start with "> ".
+    lines = [line for line in process.stdout.splitlines() if line.startswith("> ")]
+    assert lines == ["> interrupted", "> 0 [(1,), (2,)]", "> [(1,), (2,)] 2"]
+
+
+def test_lexical_errors_name_the_character_and_line(tmp_path):
+    d = orvlog.db()
+    with pytest.raises(RuntimeError, match=r"line 2 : Lexical syntax error \(é\)"):
+        d.run("p(1).\np(é).")
+    with pytest.raises(RuntimeError, match=r"line 1 : Lexical syntax error \(U\+0000 in a string\)"):
+        d.run('p("a\0b").')
+    latin1 = tmp_path / "latin1.dl"
+    latin1.write_bytes(b"p(\xe9).\n")
+    with pytest.raises(RuntimeError, match=r"line 1 : Lexical syntax error \(byte 0xE9\)"):
+        d.run_file(str(latin1))

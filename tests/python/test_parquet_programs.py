@@ -181,7 +181,7 @@ def test_damaged_and_foreign_files_raise_errors_naming_the_file(tmp_path):
     db = orvlog.db({"-t": "2"})
     with pytest.raises(RuntimeError, match=str(bad)):
         db.run(f"r(X) :- &read_parquet(\"{bad}\";; X).\nr(X)?")
-    with pytest.raises(RuntimeError, match="No files found"):
+    with pytest.raises(RuntimeError, match=r"nothing\": it does not exist"):
         db.run(f"r(X) :- &read_parquet(\"{tmp_path}/nothing\";; X).\nr(X)?")
 
 

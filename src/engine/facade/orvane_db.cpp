@@ -56,9 +56,10 @@ int OrvaneDB::parseArgs(int argc, char** argv) {
         ->type_name("UINT")
         ->check(CLI::Validator(
             [](std::string& text) {
-                uint64 value = 0;
-                if (CLI::detail::lexical_cast(text, value) && value == 0) {
-                    return std::string(msg::ZERO_THREADS);
+                // Read signed, so that "-1" is refused rather than wrapped to a huge count.
+                int64 value = 0;
+                if (CLI::detail::lexical_cast(text, value) && (value < 1 || value > msg::MAX_THREADS)) {
+                    return msg::threadCountOutOfRange();
                 }
                 return std::string();
             },
@@ -90,17 +91,48 @@ void OrvaneDB::evaluate(const std::string& program, bool printResults) {
         printProgram(rules);
         return;
     }
-    Scheduler scheduler(&context_);
-    {
+    std::vector<std::pair<std::string, uint32>> heads;
+    for (Rule& rule : rules) {
+        for (Atom& head : rule.getHead()) {
+            if (head.getPredicate() == nullptr) {
+                continue;
+            }
+            heads.emplace_back(head.getPredicate()->getName(), head.getPredicate()->getArity());
+        }
+    }
+    Scheduler scheduler(&context_, &cancelRequested);
+    try {
         // Declared after the scheduler: on an error the workers are stopped and joined before
         // the queue they serve goes away.
         TaskExecutor executor(scheduler.getQueue(), context_.options().threads);
         executor.startThreads();
         ProgramEvaluation(context_, scheduler, profilingText).processProgram(rules);
         executor.stopThreadsAndJoin();
+    } catch (const InterruptException&) {
+        // The request is used up by this run; no worker runs any more.
+        cancelRequested.store(false);
+        emptyHeadTables(heads);
+        throw;
     }
     if (printResults) {
         print();
+    }
+}
+
+void OrvaneDB::emptyHeadTables(const std::vector<std::pair<std::string, uint32>>& heads) {
+    for (const auto& [name, arity] : heads) {
+        // The fresh table keeps what the program said of the predicate: shown or internal, set
+        // semantics or not.
+        Schema& schema = *context_.schema();
+        const Predicate* old = schema.createPredicate(&context_, name.c_str(), arity);
+        const bool internal = old->isInternal();
+        const bool distinct = old->isDistinct();
+        schema.deletePredicate(name.c_str(), arity);
+        Predicate* fresh = schema.createPredicate(&context_, name.c_str(), arity);
+        fresh->setInternal(internal);
+        if (distinct) {
+            fresh->setDistinct();
+        }
     }
 }
 

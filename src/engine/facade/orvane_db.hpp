@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <string>
 #include <vector>
@@ -32,6 +33,12 @@ public:
 
     // Evaluates the input files and prints the output predicates.
     void run();
+    // Asks the run in progress (or the next one) to stop: it raises InterruptException and
+    // empties the tables of the heads of its rules. Only stores to a lock-free atomic, so a
+    // signal handler may call it.
+    void cancel() noexcept { cancelRequested.store(true); }
+    // Forgets a request that no run has consumed.
+    void clearCancel() noexcept { cancelRequested.store(false); }
     // Evaluates the text (the input files when it is empty); results stay in the schema.
     void runFromInputString(const std::string& program);
     // The parsed rules of the text, one per line; nothing is evaluated.
@@ -53,9 +60,14 @@ private:
     // Parses, then evaluates unless "--print-program" only asks for the rules.
     void evaluate(const std::string& program, bool printResults);
 
+    // Empties the tables of the rules' heads, so that a stopped run leaves no partial results.
+    void emptyHeadTables(const std::vector<std::pair<std::string, uint32>>& heads);
+
     ClientContext context_;
     // Per-rule profiling text collected with "-r"; accumulates over every call of this engine.
     std::string profilingText;
+    std::atomic<bool> cancelRequested{false};
+    static_assert(std::atomic<bool>::is_always_lock_free, "cancel() must be async-signal-safe");
     bool helpShown = false;
     std::string flagError_;
 };

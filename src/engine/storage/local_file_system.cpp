@@ -239,12 +239,12 @@ void LocalFileSystem::createDirectory(const std::string& path) {
     struct stat status;
     if (stat(path.c_str(), &status) == 0) {
         if (!S_ISDIR(status.st_mode)) {
-            raiseError(storage_messages::CREATE_DIRECTORY_FAILED, path);
+            raiseSystemError(storage_messages::CREATE_DIRECTORY_FAILED, path, ENOTDIR);
         }
         return;
     }
     if (mkdir(path.c_str(), 0755) != 0 && errno != EEXIST) {
-        ErrorHandler::errorGeneric(storage_messages::CREATE_DIRECTORY_FAILED + ("\"" + path) + "\"");
+        raiseSystemError(storage_messages::CREATE_DIRECTORY_FAILED, path, errno);
     }
 }
 
@@ -275,7 +275,9 @@ bool LocalFileSystem::listFiles(const std::string& directory, const ListCallback
 
 void LocalFileSystem::moveFile(const std::string& source, const std::string& target) {
     if (rename(source.c_str(), target.c_str()) != 0) {
-        raiseError(storage_messages::MOVE_FAILED, source);
+        const int failure = errno;
+        ErrorHandler::errorGeneric(std::string(storage_messages::MOVE_FAILED) + "\"" + source + "\" to \"" + target +
+                                   "\":" + systemText(failure));
     }
 }
 
@@ -287,7 +289,7 @@ void LocalFileSystem::removeFile(const std::string& path) {
 
 void LocalFileSystem::fileSync(FileHandle& handle) {
     if (fsync(descriptorOf(handle)) != 0) {
-        raiseError(storage_messages::SYNC_FAILED, handle.path());
+        raiseSystemError(storage_messages::SYNC_FAILED, handle.path(), errno);
     }
 }
 

@@ -118,6 +118,15 @@ Vector Expression::executeOperands(std::vector<Vector>& vectors, const Operands&
                                    LogicalType resultType) {
     const auto& columns = operands.columns;
     const auto& operators = operands.operators;
+    // A plan that lost an operand must fail here, not read past the input.
+    if (!sideIsValid(operands)) {
+        ErrorHandler::errorGeneric(MALFORMED_OPERANDS_ERROR);
+    }
+    for (uint64 column : columns) {
+        if (column >= vectors.size()) {
+            ErrorHandler::errorGeneric(missingOperandError(column, vectors.size()));
+        }
+    }
     if (operators.empty()) {
         return Vector(vectors[columns[0]]);
     }

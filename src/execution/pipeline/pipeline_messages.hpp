@@ -11,6 +11,7 @@ inline constexpr const char* NO_WORKER_THREADS_ERROR = "The number of worker thr
 // Followed by the host's reason.
 inline constexpr const char* WORKER_START_ERROR = "Could not start a worker thread: ";
 inline constexpr const char* NO_RUNNING_WORKERS_ERROR = "Rules cannot run: no worker thread is running";
+inline constexpr const char* RUN_CANCELLED = "the run was cancelled";
 inline constexpr const char* TASK_QUEUE_ERROR = "Could not queue a task: the task queue is out of memory";
 
 } // namespace orvane

@@ -9,9 +9,17 @@
 
 namespace orvane {
 
-Scheduler::Scheduler(ClientContext* context) : context(context) {}
+Scheduler::Scheduler(ClientContext* context, const std::atomic<bool>* cancelRequested)
+    : context(context), cancelRequested(cancelRequested) {}
+
+void Scheduler::checkCancelled() const {
+    if (cancelRequested != nullptr && cancelRequested->load()) {
+        ErrorHandler::interrupted(RUN_CANCELLED);
+    }
+}
 
 void Scheduler::scheduleRules(const std::vector<std::shared_ptr<PhysicalRule>>& rules) {
+    checkCancelled();
     if (rules.empty()) {
         return;
     }
@@ -110,6 +118,7 @@ void Scheduler::awaitFinishedTasks() {
             std::rethrow_exception(error);
         }
     }
+    checkCancelled();
 }
 
 void Scheduler::awaitOutstandingTasks() {

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <atomic>
 #include <memory>
 #include <vector>
 
@@ -20,7 +21,10 @@ class Scheduler {
 public:
     // The context is handed to every atom through its task's ThreadContext; the scheduler
     // itself never reads it, so it may be null where no atom needs it.
-    explicit Scheduler(ClientContext* context);
+    // While cancelRequested (when given) is set, every batch stops: the tasks not yet run are
+    // dropped, the running ones awaited, and the call raises InterruptException. It is read
+    // between tasks and at least every WAIT_MICROSECONDS while tasks run.
+    explicit Scheduler(ClientContext* context, const std::atomic<bool>* cancelRequested = nullptr);
     Scheduler(const Scheduler&) = delete;
     Scheduler& operator=(const Scheduler&) = delete;
 
@@ -58,8 +62,11 @@ private:
     void awaitFinishedTasks();
     // Waits until the workers let go of every queued task.
     void awaitOutstandingTasks();
+    // Raises InterruptException once cancellation was requested.
+    void checkCancelled() const;
 
     ClientContext* context;
+    const std::atomic<bool>* cancelRequested;
     ConcurrentQueue queue;
     std::vector<std::unique_ptr<ThreadContext>> threadContexts;
     // Tasks queued whose finish has not been counted yet.

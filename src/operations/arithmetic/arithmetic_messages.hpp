@@ -9,9 +9,9 @@ struct ArithmeticMessages {
     static constexpr const char* UNIMPLEMENTED_TYPE = "Unimplemented type for execute operation!";
     // A DECIMAL whose scale lies outside 0 to 18: its factor 10^scale does not fit 64 bits.
     static constexpr const char* DECIMAL_SCALE = "DECIMAL arithmetic supports scales from 0 to 18 only!";
-    // A DECIMAL quotient whose dividend would have to be scaled by more than 10^18.
-    static constexpr const char* DECIMAL_QUOTIENT_SCALE =
-        "DECIMAL division needs a dividend scale factor above 10^18, which is not supported!";
+    // A DECIMAL quotient whose dividend, scaled by up to 10^36, leaves the 128-bit range.
+    static constexpr const char* DECIMAL_QUOTIENT_OVERFLOW =
+        "DECIMAL division overflow: the dividend scaled to the quotient's scale exceeds 128 bits";
 };
 
 } // namespace orvane

@@ -36,24 +36,31 @@ struct FloatingDivision {
 // A DECIMAL quotient: the dividend's stored integer scaled by 10^(right scale + result scale -
 // left scale), divided by the divisor's stored integer, truncated toward zero and cut to W's
 // width. A zero divisor gives no value. With one DECIMAL type on all three sides this keeps the
-// scale: 6.00 / 3.00 is 2.00.
+// scale: 6.00 / 3.00 is 2.00. The scale factor reaches 10^36 (a right and a result scale of 18
+// over a left of scale 0). Up to 10^18 an integer dividend always fits 128 bits (a saturated
+// floating one wraps); beyond, a scaled dividend outside 128 bits is refused, not wrapped.
 template <class W>
 struct DecimalQuotient {
     static constexpr bool MAY_FAIL = true;
 
     DecimalQuotient(const OperandInfo& left, const OperandInfo& right, int32 resultScale) {
+        // The switches admit scales of 0..MAX_ARITHMETIC_SCALE only, so |shift| <= 36 and both
+        // factors fit 128 bits.
         const int32 shift = right.scale + resultScale - left.scale;
-        if (shift > MAX_ARITHMETIC_SCALE) {
-            ErrorHandler::errorNotImplemented(ArithmeticMessages::DECIMAL_QUOTIENT_SCALE);
-        }
         multiplier = shift > 0 ? wideTenPower(shift) : 1;
         divisor = shift < 0 ? wideTenPower(-shift) : 1;
+        checked = shift > MAX_ARITHMETIC_SCALE;
     }
     bool operator()(int128 left, int128 right, W& out) const {
         if (right == 0) {
             return false;
         }
-        const int128 scaled = wideWrappingMultiply(left, multiplier);
+        int128 scaled;
+        if (!checked) {
+            scaled = wideWrappingMultiply(left, multiplier);
+        } else if (__builtin_mul_overflow(left, multiplier, &scaled)) {
+            ErrorHandler::errorGeneric(ArithmeticMessages::DECIMAL_QUOTIENT_OVERFLOW);
+        }
         const int128 dividend = divisor == 1 ? scaled : scaled / divisor;
         // Negating instead of dividing by -1 keeps the smallest dividend from trapping.
         const int128 quotient = right == -1 ? static_cast<int128>(uint128(0) - static_cast<uint128>(dividend))
@@ -64,6 +71,7 @@ struct DecimalQuotient {
 
     int128 multiplier;
     int128 divisor;
+    bool checked;
 };
 
 struct DivisionFamily : DividingIntegerResults, WideDecimalOperands {

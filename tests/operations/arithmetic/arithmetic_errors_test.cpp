@@ -106,9 +106,25 @@ TEST(ArithmeticErrors, RefusedCombinationsOfOneOperation) {
                                                          {decimalType(9, 2), Id::DOUBLE, Id::DOUBLE, unimplemented}}) {
         expectRefused("lAnd", &VectorOperations::lAnd, c);
     }
-    // INTEGER / DECIMAL(18,18) into DECIMAL(18,18) would scale the dividend by 10^36.
-    expectRefused("division", &VectorOperations::division,
-                  {Id::INTEGER, decimalType(18, 18), decimalType(18, 18), ArithmeticMessages::DECIMAL_QUOTIENT_SCALE});
+}
+
+TEST(ArithmeticErrors, DecimalQuotientBeyond128BitsIsRefused) {
+    // 10^20 scaled by 10^36 does not fit 128 bits; 170 * 10^36 still does.
+    Vector left(LogicalType(LogicalTypeId::BIGINT));
+    Vector right(decimalType(18, 18));
+    Vector result(decimalType(18, 18));
+    auto* dividends = reinterpret_cast<int64*>(left.getData());
+    auto* divisors = reinterpret_cast<int64*>(right.getData());
+    dividends[0] = 170;
+    dividends[1] = 100000000000000000;
+    divisors[0] = 1000000000000000000;
+    divisors[1] = 1000000000000000000;
+    try {
+        VectorOperations::division(left, right, result, 2);
+        ADD_FAILURE() << "an overflowing DECIMAL quotient was not refused";
+    } catch (const GenericException& error) {
+        EXPECT_STREQ(error.what(), ArithmeticMessages::DECIMAL_QUOTIENT_OVERFLOW);
+    }
 }
 
 TEST(ArithmeticErrors, RefusedNegations) {

@@ -44,6 +44,12 @@ TEST(Division, EdgeValuesInEveryShape) {
         {Id::SMALLINT, "5", Id::DOUBLE, "2.5", decimalType(9, 2), "250"},
         {Id::TINYINT, "1", Id::FLOAT, "0.5", decimalType(9, 2), "NULL"},
         {decimalType(18, 0), "-9223372036854775808", Id::TINYINT, "-1", decimalType(18, 0), "-9223372036854775808"},
+        // Scale factors above 10^18: 10^20 for 1 / 0.5 at scale 10, 10^36 for 1 / 0.5 at scale 18.
+        {Id::INTEGER, "1", decimalType(18, 10), "5000000000", decimalType(18, 10), "20000000000"},
+        {Id::INTEGER, "-7", decimalType(18, 10), "20000000000", decimalType(18, 10), "-35000000000"},
+        {Id::INTEGER, "1", decimalType(18, 18), "500000000000000000", decimalType(18, 18), "2000000000000000000"},
+        {Id::BIGINT, "170", decimalType(18, 18), "1000000000000000000", decimalType(18, 18),
+         "3979303336614035456"},
     };
     for (const BinaryCase& c : cases) {
         expectInEveryShape(Operation::QUOTIENT, c);
