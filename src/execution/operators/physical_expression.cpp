@@ -38,17 +38,24 @@ AtomResult PhysicalExpression::execute(ThreadContext& thread, DataChunk& input, 
     return AtomResult::DONE;
 }
 
+Vector& PhysicalExpression::constantColumn() const {
+    std::call_once(constantMade, [this] {
+        const uint64 target = expressions[0].left.columns[0];
+        auto column = std::make_unique<Vector>(value);
+        if (column->getType() != types[target]) {
+            auto cast = std::make_unique<Vector>(types[target]);
+            cast->setVectorType(VectorType::CONSTANT);
+            VectorOperations::cast(*column, *cast, 1);
+            column = std::move(cast);
+        }
+        constant = std::move(column);
+    });
+    return *constant;
+}
+
 void PhysicalExpression::assignConstant(DataChunk& input, DataChunk& output) const {
-    const uint64 target = expressions[0].left.columns[0];
-    Vector constant(value);
-    if (constant.getType() != types[target]) {
-        Vector cast(types[target]);
-        cast.setVectorType(VectorType::CONSTANT);
-        VectorOperations::cast(constant, cast, 1);
-        constant = std::move(cast);
-    }
     output.reference(input);
-    output.columns[target].reference(constant);
+    output.columns[expressions[0].left.columns[0]].reference(constantColumn());
 }
 
 void PhysicalExpression::assign(DataChunk& input, DataChunk& output) const {
