@@ -1,5 +1,6 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <random>
 #include <set>
 #include <string>
@@ -144,6 +145,35 @@ TEST(PredicateTablesDistinctTest, RowsNewToTheTableReachTheNextDeltaExactlyOnce)
     EXPECT_EQ(tables.getDeltaCount(), 0u);
     EXPECT_EQ(tables.getCount(), all.size());
     EXPECT_EQ(distinctRows(tables), all);
+}
+
+// A small delta lies in many partitions; a scan window still gets all the rows it asks for in
+// one chunk, and consecutive windows read every row once.
+TEST(PredicateTablesDistinctTest, DeltaWindowsSpanPartitions) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = distinctTables(*context);
+    const int64 rows = 40;
+    for (int64 a = 0; a < rows; a++) {
+        engine_test::addFact(tables, {Term(a), Term(a * 3)});
+    }
+    tables.initializeChunks();
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    EXPECT_EQ(tables.getChunkFromDistinct(0, STANDARD_VECTOR_SIZE).count, uint64(rows));
+    for (uint64 window : {1, 7, 16}) {
+        RowSet seen;
+        for (uint64 offset = 0; offset < uint64(rows); offset += window) {
+            DataChunk chunk = tables.getChunkFromDistinct(offset, window);
+            ASSERT_EQ(chunk.count, std::min<uint64>(window, rows - offset)) << "window " << window;
+            for (uint64 row = 0; row < chunk.count; row++) {
+                EXPECT_TRUE(seen.insert(rowText(chunk, row)).second) << "window " << window;
+            }
+        }
+        EXPECT_EQ(seen.size(), uint64(rows)) << "window " << window;
+        EXPECT_EQ(tables.getChunkFromDistinct(rows, window).count, 0U);
+    }
+    tables.setRecursive(false);
+    tables.releaseDeltas();
 }
 
 TEST(PredicateTablesDistinctTest, DeltasStartEmptyWithoutRows) {

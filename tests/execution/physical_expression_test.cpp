@@ -65,6 +65,37 @@ TEST(PhysicalExpressionTest, FilterOverManyChunksWithNulls) {
     }
 }
 
+// Chunks where every row or no row passes take shortcuts; the rows and their order must stay
+// those of the general path, also when a disjunction passes every row out of input order.
+TEST(PhysicalExpressionTest, FilterPassingEveryOrNoRow) {
+    const std::vector<LogicalType> types = {BIGINT, BIGINT};
+    struct Case {
+        std::string name;
+        Binop first;
+        Binop second; // NONE: a single test
+        std::vector<int64> firstColumn;
+        std::vector<std::string> expected;
+    };
+    const std::vector<Case> cases = {
+        {"all pass", Binop::LESS, Binop::NONE, {1, 2, 3}, {"1|10", "2|10", "3|10"}},
+        {"none pass", Binop::GREATER, Binop::NONE, {1, 2, 3}, {}},
+        {"all pass, regrouped", Binop::GREATER_OR_EQUAL, Binop::LESS, {12, 1, 10}, {"12|10", "10|10", "1|10"}},
+    };
+    for (const Case& c : cases) {
+        std::vector<Row> rows;
+        for (int64 value : c.firstColumn) {
+            rows.push_back({Value(value), Value(int64(10))});
+        }
+        std::vector<Expression> expressions;
+        expressions.push_back(Expression::generateExpression(c.first, 0, 1));
+        if (c.second != Binop::NONE) {
+            expressions.push_back(Expression::generateExpression(c.second, 0, 1));
+        }
+        auto result = run(types, rows, filterOf(std::move(expressions), types), types);
+        EXPECT_EQ(result.rows, c.expected) << c.name;
+    }
+}
+
 // 3 - 5 on UINTEGER columns is -2, not a wrapped-around large number.
 TEST(PhysicalExpressionTest, UnsignedDifferenceInFilterIsSigned) {
     const std::vector<LogicalType> types = {UINTEGER, UINTEGER, BIGINT};

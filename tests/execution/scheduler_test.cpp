@@ -236,6 +236,29 @@ TEST(SchedulerTest, ProfilesEveryTaskOfTheBatch) {
     EXPECT_EQ(workers.scheduler.getAtomProfiler().toString(), PhysicalAtomProfiler().toString());
 }
 
+// Without profiling the batch runs the same and leaves no statistics at all; switching it on
+// again measures the next batch in full.
+TEST(SchedulerTest, ProfilingOffMeasuresNothing) {
+    Workers workers(3);
+    for (bool profiling : {false, true}) {
+        Observations observations;
+        auto rule = makeRule(std::make_unique<SequenceSource>(observations, "S", 10, 100, 3),
+                             std::make_unique<KeepingSink>(observations, "K"));
+        workers.scheduler.setProfiling(profiling);
+        workers.scheduler.scheduleRules({rule});
+        EXPECT_EQ(rule->getCompletedCount(), 4U);
+        Events events = observations.takeEvents();
+        EXPECT_EQ(std::count(events.begin(), events.end(), "K:combine"), 3);
+        PhysicalAtomProfiler profile = workers.scheduler.getAtomProfiler();
+        if (profiling) {
+            EXPECT_EQ(profile.statisticsOf(*rule->getPhysicalAtoms()[1]).rows, 1000U);
+        } else {
+            EXPECT_EQ(profile.toString(), PhysicalAtomProfiler().toString());
+        }
+        workers.scheduler.clearThreadContexts();
+    }
+}
+
 // Within a recursive stratum every iteration runs freshly planned rules while the thread
 // contexts accumulate; each iteration's figures are its own, whatever addresses its atoms get.
 TEST(SchedulerTest, ProfilesOfReplannedRulesStayApart) {

@@ -169,7 +169,8 @@ private:
     ClientContext& engineContext() const;
     BufferManager& bufferManager() const;
     std::unique_ptr<PartitionedPRLHashTable> newRowSet(const std::vector<LogicalType>& types) const;
-    // Up to count delta rows from offset, all from one partition; 0 rows only past the end.
+    // Up to count (at most a chunk's worth) delta rows from offset, taken from as many
+    // partitions' ranges as it takes; 0 rows only past the end.
     DataChunk scanDelta(uint64 offset, uint64 count);
     // With mutex_ held.
     PartitionedPRLHashTable& distinctTableLocked();

@@ -82,16 +82,34 @@ DataChunk PredicateTables::scanDelta(uint64 offset, uint64 count) {
     PartitionedPRLHashTable& distinct = *distinctTable_;
     DataChunk chunk;
     chunk.initialize(distinct.getTypes());
-    for (uint64 p = 0; p < deltaBegin_.size(); p++) {
+    // A small delta spreads over many partitions: their rows share one chunk, so that each
+    // pipeline stage runs once for them rather than once per partition.
+    DataChunk scratch;
+    for (uint64 p = 0; p < deltaBegin_.size() && count > 0; p++) {
         const uint64 rows = deltaEnd_[p] - deltaBegin_[p];
         if (offset >= rows) {
             offset -= rows;
             continue;
         }
-        distinct.scanPartition(p, deltaBegin_[p] + offset, chunk, std::min(count, rows - offset));
-        return chunk;
+        const uint64 wanted = std::min(count, rows - offset);
+        uint64 read;
+        if (chunk.count == 0) {
+            read = distinct.scanPartition(p, deltaBegin_[p] + offset, chunk, wanted);
+        } else {
+            if (scratch.columnCount() == 0) {
+                scratch.initialize(distinct.getTypes());
+            } else {
+                scratch.reset();
+            }
+            read = distinct.scanPartition(p, deltaBegin_[p] + offset, scratch, wanted);
+            chunk.append(scratch);
+        }
+        if (read < wanted) {
+            break;
+        }
+        count -= read;
+        offset = 0;
     }
-    chunk.count = 0;
     return chunk;
 }
 

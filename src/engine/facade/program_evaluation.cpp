@@ -56,7 +56,9 @@ std::vector<std::shared_ptr<PhysicalRule>> rulesToRunAgain(const std::vector<std
 } // namespace
 
 ProgramEvaluation::ProgramEvaluation(ClientContext& context, Scheduler& scheduler, std::string& profilingText)
-    : context(context), scheduler(scheduler), profilingText(profilingText) {}
+    : context(context), scheduler(scheduler), profilingText(profilingText) {
+    scheduler.setProfiling(context.options().printProfiling);
+}
 
 void ProgramEvaluation::processProgram(std::vector<Rule>& rules) {
     // Aggregates read input predicates filled by rules of their own, which the ordering puts

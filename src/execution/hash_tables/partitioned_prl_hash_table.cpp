@@ -1,3 +1,4 @@
+#include "execution/hash_tables/scratch_vector.hpp"
 #include "execution/hash_tables/partitioned_prl_hash_table.hpp"
 
 #include <algorithm>
@@ -45,10 +46,10 @@ PRLHashTable& PartitionedPRLHashTable::partitionTable(uint64 partition) {
 }
 
 void PartitionedPRLHashTable::addChunk(DataChunk& chunk) {
-    Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
-    PRLHashTable::hashChunk(chunk, hashes);
+    ScratchVector hashes(hashType(), chunk.count);
+    PRLHashTable::hashChunk(chunk, hashes.get());
     uint64 newCount = 0;
-    addChunkInternal(hashes, chunk, newCount, nullptr);
+    addChunkInternal(hashes.get(), chunk, newCount, nullptr);
 }
 
 void PartitionedPRLHashTable::addChunk(Vector& hashes, DataChunk& chunk) {
@@ -57,9 +58,9 @@ void PartitionedPRLHashTable::addChunk(Vector& hashes, DataChunk& chunk) {
 }
 
 void PartitionedPRLHashTable::addChunk(DataChunk& chunk, uint64& newCount, SelectionVector& newRows) {
-    Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
-    PRLHashTable::hashChunk(chunk, hashes);
-    addChunkInternal(hashes, chunk, newCount, &newRows);
+    ScratchVector hashes(hashType(), chunk.count);
+    PRLHashTable::hashChunk(chunk, hashes.get());
+    addChunkInternal(hashes.get(), chunk, newCount, &newRows);
 }
 
 PartitionedPRLHashTable::PartitionRouting PartitionedPRLHashTable::route(Vector& hashes, uint64 n) const {
@@ -116,7 +117,8 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
         return;
     }
     PartitionRouting routing = route(hashes, n);
-    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
+    ScratchVector addressScratch(addressType(), n);
+    Vector& addresses = addressScratch.get();
     SelectionVector partitionNewRows(n);
     // The new rows of partition p, as chunk positions, from entry starts[p] on.
     SelectionVector fresh(n);
@@ -180,7 +182,8 @@ void PartitionedPRLHashTable::selectAbsent(Vector& hashes, DataChunk& chunk, uin
     if (chunk.count == 0) {
         return;
     }
-    Vector addresses(addressType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
+    ScratchVector addressScratch(addressType(), chunk.count);
+    Vector& addresses = addressScratch.get();
     SelectionVector foundRows(chunk.count);
     std::vector<bool> found(chunk.count, false);
     forEachPartitionGroup(hashes, chunk, [&](uint64 p, DataChunk& input, Vector& hashView,

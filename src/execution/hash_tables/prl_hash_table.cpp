@@ -1,3 +1,4 @@
+#include "execution/hash_tables/scratch_vector.hpp"
 #include "execution/hash_tables/prl_hash_table.hpp"
 
 #include <algorithm>
@@ -79,14 +80,14 @@ void PRLHashTable::hashChunk(DataChunk& chunk, Vector& hashes, const std::vector
 }
 
 void PRLHashTable::addChunk(DataChunk& chunk) {
-    Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
-    hashChunk(chunk, hashes);
-    addChunk(hashes, chunk);
+    ScratchVector hashes(hashType(), chunk.count);
+    hashChunk(chunk, hashes.get());
+    addChunk(hashes.get(), chunk);
 }
 
 void PRLHashTable::addChunk(Vector& hashes, DataChunk& chunk) {
-    Vector addresses(addressType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
-    findOrCreateGroups(hashes, chunk, addresses);
+    ScratchVector addresses(addressType(), chunk.count);
+    findOrCreateGroups(hashes, chunk, addresses.get());
 }
 
 void PRLHashTable::findOrCreateGroups(Vector& hashes, DataChunk& chunk, Vector& addresses) {
@@ -258,8 +259,8 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
 }
 
 uint64 PRLHashTable::scan(uint64 position, DataChunk& chunk, uint64 count) {
-    Vector addresses(addressType(), std::max(count, STANDARD_VECTOR_SIZE));
-    return scan(position, chunk, addresses, count);
+    ScratchVector addresses(addressType(), count);
+    return scan(position, chunk, addresses.get(), count);
 }
 
 uint64 PRLHashTable::scan(uint64 position, DataChunk& chunk, Vector& addresses, uint64 count) {

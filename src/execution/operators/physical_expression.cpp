@@ -38,17 +38,24 @@ AtomResult PhysicalExpression::execute(ThreadContext& thread, DataChunk& input, 
     return AtomResult::DONE;
 }
 
+Vector& PhysicalExpression::constantColumn() const {
+    std::call_once(constantMade, [this] {
+        const uint64 target = expressions[0].left.columns[0];
+        auto column = std::make_unique<Vector>(value);
+        if (column->getType() != types[target]) {
+            auto cast = std::make_unique<Vector>(types[target]);
+            cast->setVectorType(VectorType::CONSTANT);
+            VectorOperations::cast(*column, *cast, 1);
+            column = std::move(cast);
+        }
+        constant = std::move(column);
+    });
+    return *constant;
+}
+
 void PhysicalExpression::assignConstant(DataChunk& input, DataChunk& output) const {
-    const uint64 target = expressions[0].left.columns[0];
-    Vector constant(value);
-    if (constant.getType() != types[target]) {
-        Vector cast(types[target]);
-        cast.setVectorType(VectorType::CONSTANT);
-        VectorOperations::cast(constant, cast, 1);
-        constant = std::move(cast);
-    }
     output.reference(input);
-    output.columns[target].reference(constant);
+    output.columns[expressions[0].left.columns[0]].reference(constantColumn());
 }
 
 void PhysicalExpression::assign(DataChunk& input, DataChunk& output) const {
@@ -66,15 +73,21 @@ void PhysicalExpression::assign(DataChunk& input, DataChunk& output) const {
 }
 
 void PhysicalExpression::filter(DataChunk& input, DataChunk& output) const {
-    SelectionVector resultSelection(STANDARD_VECTOR_SIZE);
-    SelectionVector trueSelection(STANDARD_VECTOR_SIZE);
-    // The rows still to test and the rows the current expression rejects live in different
-    // buffers, so that a kernel never writes the list it reads.
+    // The passing rows' list is handed downstream inside the sliced output, so it is a fresh
+    // buffer of this call, made only when some but not all rows pass; the lists only this call
+    // reads live on its stack. The rows still to test and the rows the current expression
+    // rejects are in different buffers, so that a kernel never writes the list it reads.
+    SelectionVector resultSelection;
+    sel_t trueIndices[STANDARD_VECTOR_SIZE];
+    sel_t rejectedIndices[STANDARD_VECTOR_SIZE];
+    sel_t spareIndices[STANDARD_VECTOR_SIZE];
+    SelectionVector trueSelection(trueIndices);
     SelectionVector current;
-    SelectionVector rejected(STANDARD_VECTOR_SIZE);
-    SelectionVector spare(STANDARD_VECTOR_SIZE);
+    SelectionVector rejected(rejectedIndices);
+    SelectionVector spare(spareIndices);
     uint64 currentCount = input.count;
     uint64 resultCount = 0;
+    bool firstPassedAll = false;
     for (const Expression& expression : expressions) {
         Vector left = Expression::executeOperands(input.columns, expression.left, input.count, LogicalTypeId::UNKNOWN);
         Vector right =
@@ -82,6 +95,15 @@ void PhysicalExpression::filter(DataChunk& input, DataChunk& output) const {
         uint64 falseCount = 0;
         const uint64 passed =
             expression.executeBinop(left, right, current, currentCount, trueSelection, rejected, falseCount);
+        if (resultCount == 0 && passed == input.count && current.isIdentity()) {
+            // Every row passes in the input's order: the output is the input itself.
+            firstPassedAll = true;
+            resultCount = passed;
+            break;
+        }
+        if (passed > 0 && resultSelection.isIdentity()) {
+            resultSelection.initialize(STANDARD_VECTOR_SIZE);
+        }
         for (uint64 i = 0; i < passed; i++) {
             resultSelection.setIndex(resultCount + i, trueSelection.getIndex(i));
         }
@@ -94,7 +116,10 @@ void PhysicalExpression::filter(DataChunk& input, DataChunk& output) const {
         std::swap(rejected, spare);
     }
     output.reference(input);
-    output.slice(resultSelection, resultCount);
+    // No row passing needs no view either.
+    if (!firstPassedAll && resultCount > 0) {
+        output.slice(resultSelection, resultCount);
+    }
     output.count = resultCount;
 }
 

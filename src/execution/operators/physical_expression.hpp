@@ -1,5 +1,7 @@
 #pragma once
 
+#include <memory>
+#include <mutex>
 #include <string>
 #include <vector>
 
@@ -31,12 +33,18 @@ public:
 
 private:
     void assignConstant(DataChunk& input, DataChunk& output) const;
+    // The constant as a CONSTANT vector of the target column's type, made by the first call
+    // (a failing cast fails where the rule first meets rows, as before) and only referenced
+    // afterwards: its buffer is never rewritten, so every task may hand it downstream.
+    Vector& constantColumn() const;
     void assign(DataChunk& input, DataChunk& output) const;
     void filter(DataChunk& input, DataChunk& output) const;
 
     std::vector<Expression> expressions;
     bool isConstantAssignment;
     Value value;
+    mutable std::once_flag constantMade;
+    mutable std::unique_ptr<Vector> constant;
 };
 
 } // namespace orvane

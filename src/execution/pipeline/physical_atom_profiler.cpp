@@ -123,8 +123,8 @@ PhysicalAtomProfiler::Entry& PhysicalAtomProfiler::entryOf(const PhysicalAtom& a
 
 AtomStatistics& PhysicalAtomProfiler::statisticsOf(const PhysicalAtom& atom) { return entryOf(atom).statistics; }
 
-void PhysicalAtomProfiler::startPhysicalAtom(const PhysicalAtom* atom) {
-    current = &entryOf(*atom);
+void PhysicalAtomProfiler::startMeasurement(const PhysicalAtom& atom) {
+    current = &entryOf(atom);
     start = nowMicroseconds();
 }
 
@@ -138,18 +138,11 @@ AtomStatistics* PhysicalAtomProfiler::endMeasurement(double& seconds) {
     return statistics;
 }
 
-void PhysicalAtomProfiler::endPhysicalAtom() {
+void PhysicalAtomProfiler::endExecute(const DataChunk* chunk) {
     double seconds = 0;
     if (AtomStatistics* statistics = endMeasurement(seconds)) {
         statistics->executeTime += seconds;
-    }
-}
-
-void PhysicalAtomProfiler::endPhysicalAtom(DataChunk& chunk) {
-    double seconds = 0;
-    if (AtomStatistics* statistics = endMeasurement(seconds)) {
-        statistics->executeTime += seconds;
-        statistics->rows += chunk.count;
+        statistics->rows += chunk != nullptr ? chunk->count : 0;
     }
 }
 

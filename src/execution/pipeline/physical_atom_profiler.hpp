@@ -31,11 +31,27 @@ public:
     PhysicalAtomProfiler(const PhysicalAtomProfiler& other) : stats(other.stats) {}
     PhysicalAtomProfiler& operator=(const PhysicalAtomProfiler& other);
 
-    void startPhysicalAtom(const PhysicalAtom* atom);
+    // A disabled profiler measures nothing: starts and ends cost a branch each, without
+    // reading the clock or looking up an entry. Profilers start enabled.
+    void setEnabled(bool on) { enabled = on; }
+
+    void startPhysicalAtom(const PhysicalAtom* atom) {
+        if (enabled) {
+            startMeasurement(*atom);
+        }
+    }
     // Each end adds the seconds since the latest start to one time of that atom.
-    void endPhysicalAtom();
+    void endPhysicalAtom() {
+        if (current != nullptr) {
+            endExecute(nullptr);
+        }
+    }
     // Also adds the chunk's row count.
-    void endPhysicalAtom(DataChunk& chunk);
+    void endPhysicalAtom(DataChunk& chunk) {
+        if (current != nullptr) {
+            endExecute(&chunk);
+        }
+    }
     void endPhysicalAtomFinalize();
     void endPhysicalAtomCombine();
 
@@ -57,11 +73,15 @@ private:
     };
 
     Entry& entryOf(const PhysicalAtom& atom);
+    void startMeasurement(const PhysicalAtom& atom);
+    // Adds the execute time, and the chunk's rows when there is one.
+    void endExecute(const DataChunk* chunk);
     // Seconds since the latest start; no current measurement gives nothing to add.
     AtomStatistics* endMeasurement(double& seconds);
 
     // The entry being measured, or null (map nodes keep their address).
     Entry* current = nullptr;
+    bool enabled = true;
     int64 start = 0; // microseconds
     std::unordered_map<uint64, Entry> stats;
 };

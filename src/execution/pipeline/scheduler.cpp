@@ -87,6 +87,7 @@ void Scheduler::schedulePriorityRules(const std::vector<std::shared_ptr<Physical
 
 ThreadContext* Scheduler::newThreadContext() {
     threadContexts.push_back(std::make_unique<ThreadContext>(context));
+    threadContexts.back()->profiler.setEnabled(profiling);
     return threadContexts.back().get();
 }
 

@@ -46,6 +46,9 @@ public:
     // until the next call. Contexts are folded into a running total once, so that a report
     // after every iteration of a long recursive stratum stays cheap.
     const PhysicalAtomProfiler& getAtomProfiler();
+    // Whether the thread contexts created from now on measure their atoms (on by default);
+    // without it the statistics stay empty and the atoms pay no clock reads.
+    void setProfiling(bool on) { profiling = on; }
     // Only while no task runs, after scheduleRules returned.
     void clearThreadContexts();
 
@@ -73,6 +76,7 @@ private:
     uint64 outstandingTasks = 0;
     PhysicalAtomProfiler mergedProfile;
     uint64 mergedContexts = 0;
+    bool profiling = true;
 };
 
 } // namespace orvane
