@@ -66,12 +66,13 @@ inline std::string driverCommand(std::string flags) {
 
 // Writes the program into a fresh directory and runs the driver there on it, so the log file
 // and the temporary block directory of every run stay apart.
-inline DriverResult runDriver(const std::string& program, const std::string& flags) {
+// Runs the shell command made from the scratch directory's path, which leaves the driver's
+// output in out.txt and err.txt there.
+template <class MakeCommand>
+DriverResult runInScratch(const std::string& program, MakeCommand&& makeCommand) {
     ScratchDirectory scratch;
     std::ofstream(scratch / "program.dl") << program;
-    const std::string command =
-        "cd '" + scratch.path() + "' && " + driverCommand(flags) + " > out.txt 2> err.txt";
-    const int status = std::system(command.c_str());
+    const int status = std::system(makeCommand(scratch.path()).c_str());
     DriverResult result;
     result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
     result.out = readWhole(scratch / "out.txt");
@@ -79,25 +80,24 @@ inline DriverResult runDriver(const std::string& program, const std::string& fla
     return result;
 }
 
+inline DriverResult runDriver(const std::string& program, const std::string& flags) {
+    return runInScratch(program, [&](const std::string& directory) {
+        return "cd '" + directory + "' && " + driverCommand(flags) + " > out.txt 2> err.txt";
+    });
+}
+
 // Runs the driver on the program in the background and sends it SIGINT once it has created
 // its log file (its handler is in place by then) and the delay has passed. A driver that
 // ignores the interrupt is killed after a minute, which shows as a run that did not exit.
 inline DriverResult runDriverInterrupted(const std::string& program, const std::string& flags,
                                          const std::string& delaySeconds) {
-    ScratchDirectory scratch;
-    std::ofstream(scratch / "program.dl") << program;
     // In the foreground mode timeout hands the interrupt to the driver alone; otherwise it would
     // send it to its whole process group too, and the second one would end the driver at once.
-    const std::string command = "cd '" + scratch.path() + "' && { timeout --foreground -s KILL 60 " +
-                                driverCommand(flags) + " > out.txt 2> err.txt & pid=$!; " +
-                                "while [ ! -e ovdb.log ]; do sleep 0.01; done; sleep " + delaySeconds +
-                                "; kill -INT $pid; wait $pid; }";
-    const int status = std::system(command.c_str());
-    DriverResult result;
-    result.exitCode = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-    result.out = readWhole(scratch / "out.txt");
-    result.err = readWhole(scratch / "err.txt");
-    return result;
+    return runInScratch(program, [&](const std::string& directory) {
+        return "cd '" + directory + "' && { timeout --foreground -s KILL 60 " + driverCommand(flags) +
+               " > out.txt 2> err.txt & pid=$!; while [ ! -e ovdb.log ]; do sleep 0.01; done; sleep " +
+               delaySeconds + "; kill -INT $pid; wait $pid; }";
+    });
 }
 
 } // namespace orvane::driver_test
