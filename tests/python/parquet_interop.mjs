@@ -1,8 +1,8 @@
 // The independent Parquet implementation of the interoperability tests, run with node:
-//   node parquet_interop.mjs write <spec.json> <out.parquet>   writes the columns of the spec
+//   node parquet_interop.mjs write <layout.json> <out.parquet>   writes the columns of the layout
 //   node parquet_interop.mjs read <file.parquet>               prints the file's columns as JSON
 //   node parquet_interop.mjs count <file.parquet>...           prints rows and read seconds
-// The spec names the codec, page version, dictionary use and columns ({name, type, values}),
+// The layout names the codec, page version, dictionary use and columns ({name, type, values}),
 // with 64-bit integers and decimals given as strings and NULLs as null.
 import { readFileSync, writeFileSync } from "node:fs";
 import { createRequire } from "node:module";
@@ -64,18 +64,18 @@ function column({ type, values, precision, scale }) {
   }
 }
 
-function write(specPath, outPath) {
-  const spec = JSON.parse(readFileSync(specPath, "utf8"));
+function write(layoutPath, outPath) {
+  const layout = JSON.parse(readFileSync(layoutPath, "utf8"));
   const columns = {};
-  for (const c of spec.columns) columns[c.name] = column(c);
+  for (const c of layout.columns) columns[c.name] = column(c);
   const table = new arrow.Table(columns);
   const properties = new wasm.WriterPropertiesBuilder()
-    .setCompression(wasm.Compression[spec.codec])
-    .setWriterVersion(wasm.WriterVersion[spec.version])
-    .setDictionaryEnabled(spec.dictionary)
+    .setCompression(wasm.Compression[layout.codec])
+    .setWriterVersion(wasm.WriterVersion[layout.version])
+    .setDictionaryEnabled(layout.dictionary)
     // Values not in a dictionary are PLAIN, also in v2 pages.
     .setEncoding(wasm.Encoding.PLAIN)
-    .setMaxRowGroupSize(spec.rowGroupSize)
+    .setMaxRowGroupSize(layout.rowGroupSize)
     .build();
   const bytes = wasm.writeParquet(wasm.Table.fromIPCStream(arrow.tableToIPC(table, "stream")), properties);
   writeFileSync(outPath, bytes);
@@ -121,4 +121,4 @@ const [command, ...args] = process.argv.slice(2);
 if (command === "write") write(...args);
 else if (command === "read") read(...args);
 else if (command === "count") count(...args);
-else throw new Error("usage: write <spec.json> <out.parquet> | read <file.parquet> | count <file.parquet>...");
+else throw new Error("usage: write <layout.json> <out.parquet> | read <file.parquet> | count <file.parquet>...");

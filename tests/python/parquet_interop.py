@@ -35,10 +35,10 @@ def run_node(*args):
     return completed.stdout
 
 
-def write_with_node(path, spec):
-    spec_path = pathlib.Path(str(path) + ".json")
-    spec_path.write_text(json.dumps(spec))
-    run_node("write", spec_path, path)
+def write_with_node(path, layout):
+    layout_path = pathlib.Path(str(path) + ".json")
+    layout_path.write_text(json.dumps(layout))
+    run_node("write", layout_path, path)
 
 
 def read_with_node(path):

@@ -15,7 +15,7 @@ EPOCH = datetime.datetime(1970, 1, 1)
 
 
 def make_columns(seed):
-    """Columns of every type the reader maps, with NULLs, as the writer spec wants them."""
+    """Columns of every type the reader maps, with NULLs, as the node writer's layout wants them."""
     rng = random.Random(seed)
 
     def values(make):
@@ -46,7 +46,7 @@ def make_columns(seed):
 
 
 def expected_value(column, raw):
-    """The value the engine's to_df gives for one value of the spec."""
+    """The value the engine's to_df gives for one value of the layout."""
     if raw is None:
         return None
     kind = column["type"]
@@ -128,7 +128,7 @@ def test_independent_reader_reads_what_the_engine_writes(tmp_path, codec):
             # The reader gives days as milliseconds since the epoch.
             want = [None if v is None else v * 86_400_000 for v in column["values"]]
         elif column["type"] == "decimal":
-            # The unscaled integers, exactly as the spec gave them.
+            # The unscaled integers, exactly as the layout gave them.
             want = column["values"]
         elif column["type"] in ("timestamp_ms", "timestamp_us"):
             # The reader gives instants as milliseconds, with the sub-millisecond part as a fraction.
