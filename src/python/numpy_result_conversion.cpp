@@ -20,12 +20,8 @@ NumpyResultConversion::NumpyResultConversion(const std::vector<LogicalType>& typ
     for (const LogicalType& type : types) {
         columns_.emplace_back(type);
     }
-    const char* shared = types.empty() ? nullptr : NumpyResultColumn::blockDtype(types[0]);
-    for (const LogicalType& type : types) {
-        if (NumpyResultColumn::blockDtype(type) != shared || !(type == types[0])) {
-            shared = nullptr;
-        }
-    }
+    const bool oneType = std::all_of(types.begin(), types.end(), [&](const LogicalType& type) { return type == types[0]; });
+    const char* shared = types.empty() || !oneType ? nullptr : NumpyResultColumn::blockDtype(types[0]);
     if (shared != nullptr) {
         // Pandas keeps columns of one dtype in one 2-D block: written there at once, the
         // DataFrame need not gather them into one afterwards.

@@ -3,6 +3,7 @@
 #include <algorithm>
 #include <cstdio>
 #include <iostream>
+#include <set>
 #include <thread>
 
 #include <CLI/CLI.hpp>
@@ -91,13 +92,13 @@ void OrvaneDB::evaluate(const std::string& program, bool printResults) {
         printProgram(rules);
         return;
     }
-    std::vector<std::pair<std::string, uint32>> heads;
+    // Each head once, however many rules write it.
+    std::set<std::pair<std::string, uint32>> heads;
     for (Rule& rule : rules) {
         for (Atom& head : rule.getHead()) {
-            if (head.getPredicate() == nullptr) {
-                continue;
+            if (head.getPredicate() != nullptr) {
+                heads.emplace(head.getPredicate()->getName(), head.getPredicate()->getArity());
             }
-            heads.emplace_back(head.getPredicate()->getName(), head.getPredicate()->getArity());
         }
     }
     Scheduler scheduler(&context_, &cancelRequested);
@@ -119,7 +120,7 @@ void OrvaneDB::evaluate(const std::string& program, bool printResults) {
     }
 }
 
-void OrvaneDB::emptyHeadTables(const std::vector<std::pair<std::string, uint32>>& heads) {
+void OrvaneDB::emptyHeadTables(const std::set<std::pair<std::string, uint32>>& heads) {
     for (const auto& [name, arity] : heads) {
         // The fresh table keeps what the program said of the predicate: shown or internal, set
         // semantics or not.
@@ -150,8 +151,8 @@ void OrvaneDB::parseProgram(std::vector<Rule>& rules, const std::string& program
     EngineParserContext engineView(context_);
     ParserContext parserContext = engineView.parserContext();
     ParserInputDirector director(parserContext);
-    const int result =
-        program.empty() ? director.parse(std::vector<std::string>(context_.options().inputFiles)) : director.parse(program);
+    const int result = program.empty() ? director.parse(std::vector<std::string>(context_.options().inputFiles))
+                                       : director.parse(program);
     director.raiseOnFailure(result);
     ParserInputBuilder* builder = director.getBuilder();
     if (!builder->isSQL()) {

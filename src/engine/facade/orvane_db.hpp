@@ -2,6 +2,7 @@
 
 #include <atomic>
 #include <memory>
+#include <set>
 #include <string>
 #include <vector>
 
@@ -61,7 +62,7 @@ private:
     void evaluate(const std::string& program, bool printResults);
 
     // Empties the tables of the rules' heads, so that a stopped run leaves no partial results.
-    void emptyHeadTables(const std::vector<std::pair<std::string, uint32>>& heads);
+    void emptyHeadTables(const std::set<std::pair<std::string, uint32>>& heads);
 
     ClientContext context_;
     // Per-rule profiling text collected with "-r"; accumulates over every call of this engine.

@@ -172,10 +172,7 @@ void DatalogGenerator::generateExportRule(SQLStatement& statement) {
             names.push_back(items[i].getAlias().empty() ? items[i].toString(true) : items[i].getAlias());
         }
     }
-    std::unordered_map<std::string, Value> parameters;
-    for (const auto& [name, value] : statement.getExportNamedParameters()) {
-        parameters.emplace(name, value.clone());
-    }
+    std::unordered_map<std::string, Value> parameters = cloneParameters(statement.getExportNamedParameters());
     std::vector<Value> inputs;
     inputs.emplace_back(statement.getExportPath());
     Atom head = Atom::createExternalAtom(std::move(parameters), std::move(inputs), std::string(function),

@@ -1,5 +1,6 @@
 #include "sql/translation/atom_builders.hpp"
 
+#include "sql/translation/sql_query_normalizer.hpp"
 #include "sql/translation/translation_messages.hpp"
 
 namespace orvane::sql {
@@ -32,25 +33,9 @@ std::vector<std::string> predicateTableColumns(const FromItem& item) {
     }
     std::vector<std::string> columns;
     for (int32 i = 0; i < item.getPredicateArity(); i++) {
-        columns.push_back("COL_" + std::to_string(i));
+        columns.push_back(SqlQueryNormalizer::POSITIONAL_COLUMN_PREFIX + std::to_string(i));
     }
     return columns;
-}
-
-std::vector<Value> cloneValues(const std::vector<Value>& values) {
-    std::vector<Value> copies;
-    for (const Value& value : values) {
-        copies.push_back(value.clone());
-    }
-    return copies;
-}
-
-std::unordered_map<std::string, Value> cloneParameters(const std::unordered_map<std::string, Value>& parameters) {
-    std::unordered_map<std::string, Value> copies;
-    for (const auto& [name, value] : parameters) {
-        copies.emplace(name, value.clone());
-    }
-    return copies;
 }
 
 Atom externalAtom(FromItem& item, std::vector<Term>&& terms) {

@@ -127,14 +127,8 @@ std::vector<std::string> SqlQueryNormalizer::getColsFromExtTable(FromItem& item)
         error = msg::unknownTableFunction(item.toString());
         return {};
     }
-    std::vector<Value> inputs;
-    for (const Value& value : item.getInputValues()) {
-        inputs.push_back(value.clone());
-    }
-    std::unordered_map<std::string, Value> named;
-    for (const auto& [name, value] : item.getNamedParameters()) {
-        named.emplace(name, value.clone());
-    }
+    std::vector<Value> inputs = cloneValues(item.getInputValues());
+    std::unordered_map<std::string, Value> named = cloneParameters(item.getNamedParameters());
     return query_.catalog.sourceColumns(item.getExtTableName(), inputs, named);
 }
 
@@ -327,7 +321,7 @@ void SqlQueryNormalizer::fillQTable(ValuePrimary& primary, ColumnOwners& owners,
         // A written qualifier must name a table of this query (or of the enclosing one) that
         // has the column; otherwise the reference would become a variable nothing binds.
         if (!isVisibleColumn(name, localAliases)) {
-            error = msg::unknownColumn(name.tableQualifier + "." + name.columnName);
+            error = msg::unknownColumn(qualifiedKey(name));
         }
         return;
     }
@@ -395,7 +389,7 @@ void SqlQueryNormalizer::expandSelectStars(SQLStatement& statement) {
     select.removeItem(0);
     for (const QualifiedName& name : getAllQualifiedNames(statement, query_.tableColumns)) {
         ValueExpr item(name);
-        item.setAlias(name.tableQualifier + "." + name.columnName);
+        item.setAlias(qualifiedKey(name));
         select.addItem(std::move(item), AggregateFunctionType::NONE);
     }
 }

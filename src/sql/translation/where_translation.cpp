@@ -122,10 +122,6 @@ ClauseList whereItemToCnf(WhereItem& item, bool grouped, std::vector<Atom>& extr
     case WHERE_PREDICATE: {
         const auto& condition = std::get<Predicate>(item);
         if (condition.getOp() == SQLBinop::LIKE) {
-            if (grouped) {
-                error = msg::LIKE_IN_GROUP;
-                return {};
-            }
             std::optional<Atom> like = generateLikeAtom(condition, error);
             if (!like) {
                 return {};

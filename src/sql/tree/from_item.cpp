@@ -4,8 +4,6 @@
 
 namespace orvane::sql {
 
-namespace {
-
 std::unordered_map<std::string, Value> cloneParameters(const std::unordered_map<std::string, Value>& parameters) {
     std::unordered_map<std::string, Value> copies;
     for (const auto& [name, value] : parameters) {
@@ -22,6 +20,8 @@ std::vector<Value> cloneValues(const std::vector<Value>& values) {
     }
     return copies;
 }
+
+namespace {
 
 std::string joinedText(const std::vector<std::string>& texts) {
     std::string text;

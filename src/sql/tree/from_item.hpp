@@ -10,6 +10,10 @@
 
 namespace orvane::sql {
 
+// Deep copies of a table function's input values and named parameters.
+std::vector<Value> cloneValues(const std::vector<Value>& values);
+std::unordered_map<std::string, Value> cloneParameters(const std::unordered_map<std::string, Value>& parameters);
+
 class SQLStatement;
 
 enum class FromItemType : uint32 {
