@@ -35,8 +35,7 @@ ParquetReader::ParquetReader(ClientContext& context, std::string path, ParquetOp
 ParquetReader::ParquetReader(ClientContext& context, std::string path, const std::vector<PhysicalType>& expectedTypes,
                              ParquetOptions options, const std::string& initialFileName)
     : context(context), file_name(std::move(path)), parquet_options(options) {
-    file_handle = openHandle();
-    metadata = loadMetadata(*file_handle);
+    metadata = loadMetadata(*openHandle());
     initializeSchema(expectedTypes, initialFileName);
 }
 

@@ -105,8 +105,6 @@ private:
     bool scanInternal(ParquetReaderScanState& state, DataChunk& result) const;
     void prepareRowGroupBuffer(ParquetReaderScanState& state, uint64 column) const;
     std::unique_ptr<FileHandle> openHandle() const;
-
-    std::unique_ptr<FileHandle> file_handle;
 };
 
 } // namespace orvane

@@ -81,16 +81,20 @@ bool ParquetReader::scanInternal(ParquetReaderScanState& state, DataChunk& resul
                     readColumn(i);
                 }
             }
-            // A fresh index buffer per filtered chunk: a chunk handed on earlier may still
-            // refer to the previous one.
-            state.sel.initialize(STANDARD_VECTOR_SIZE);
+            // Bits past row n stay set: count the chunk's own rows.
             uint64 passing = 0;
             for (uint64 row = 0; row < n; row++) {
-                if (mask.test(row)) {
-                    state.sel.setIndex(passing++, row);
-                }
+                passing += mask.test(row) ? 1 : 0;
             }
             if (passing < n) {
+                // A fresh index buffer per filtered chunk: a chunk handed on earlier may still
+                // refer to the previous one.
+                state.sel.initialize(STANDARD_VECTOR_SIZE);
+                for (uint64 row = 0, next = 0; row < n; row++) {
+                    if (mask.test(row)) {
+                        state.sel.setIndex(next++, row);
+                    }
+                }
                 result.slice(state.sel, passing);
             }
         }

@@ -44,7 +44,8 @@ uint64 JoinHashTable::probe(uint64& probePos, uint64& bucketPos, DataChunk& prob
         VectorData view;
         hashes.orrify(n, view);
         const auto* hashValues = reinterpret_cast<const uint64*>(view.data);
-        for (uint64 row = 0; row < n; row++) {
+        // Rows before probePos were paired by earlier calls on this chunk.
+        for (uint64 row = probePos; row < n; row++) {
             rows.hashes[row] = hashValues[view.sel->getIndex(row)];
             rows.buckets[row] = rows.hashes[row] & (buckets - 1);
         }

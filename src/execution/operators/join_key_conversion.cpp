@@ -13,20 +13,7 @@ namespace orvane {
 namespace {
 
 bool isPlainInteger(const LogicalType& type) {
-    if (type.id() == LogicalTypeId::DECIMAL) {
-        return false;
-    }
-    switch (type.getPhysicalType()) {
-    case PhysicalType::TINYINT:
-    case PhysicalType::SMALLINT:
-    case PhysicalType::INTEGER:
-    case PhysicalType::BIGINT:
-    case PhysicalType::UTINYINT:
-    case PhysicalType::USMALLINT:
-    case PhysicalType::UINTEGER:
-    case PhysicalType::UBIGINT: return true;
-    default: return false;
-    }
+    return type.id() != LogicalTypeId::DECIMAL && isIntegerStorage(type.getPhysicalType());
 }
 
 // A DECIMAL has no cast to an integer type: its whole values go through scale 0 and the

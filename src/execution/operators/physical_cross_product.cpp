@@ -83,11 +83,7 @@ AtomResult PhysicalCrossProduct::execute(ThreadContext& thread, DataChunk& input
                     output.columns[projectedColumns[i]].reference(local.buildChunk.columns[selectedColumns[i]]);
                 }
             } else {
-                output.count = input.count;
-                output.capacity = input.capacity;
-                for (uint64 column = 0; column < input.columnCount(); column++) {
-                    output.columns[column].reference(input.columns[column]);
-                }
+                output.reference(input);
                 for (uint64 i = 0; i < selectedColumns.size(); i++) {
                     output.columns[projectedColumns[i]].reference(local.buildChunk.getValue(selectedColumns[i], row));
                 }

@@ -185,10 +185,11 @@ AtomResult PhysicalHashJoin::execute(ThreadContext& thread, DataChunk& input, Da
         if (bucketed && !local.hashed) {
             hashProbeKeys(input, local);
         }
+        // Fresh on every call, as chunks handed on earlier may still be held downstream; a pass
+        // that pairs nothing reuses them.
+        SelectionVector probeSel(STANDARD_VECTOR_SIZE);
+        SelectionVector buildSel(STANDARD_VECTOR_SIZE);
         while (local.probePos < input.count) {
-            // Fresh buffers on every call: the chunks handed on earlier may still be held downstream.
-            SelectionVector probeSel(STANDARD_VECTOR_SIZE);
-            SelectionVector buildSel(STANDARD_VECTOR_SIZE);
             const uint64 n = joined.probe(local.probePos, local.bucketPos, input, local.hashes, probeSel, buildSel,
                                           conditions, bucketed);
             if (n == 0) {

@@ -66,9 +66,11 @@ AtomResult PhysicalNestedLoop::execute(ThreadContext& thread, DataChunk& input, 
             local.buildChunk.initializeEmpty(tables->getTypes());
             local.buildChunk.count = 0;
         }
+        // Fresh on every call, as chunks handed on earlier may still be held downstream; a pass
+        // that pairs nothing reuses them.
+        SelectionVector leftSel(STANDARD_VECTOR_SIZE);
+        SelectionVector rightSel(STANDARD_VECTOR_SIZE);
         while (nextBuildChunk(local)) {
-            SelectionVector leftSel(STANDARD_VECTOR_SIZE);
-            SelectionVector rightSel(STANDARD_VECTOR_SIZE);
             const uint64 n = NestedLoopJoinInner::execute(local.leftPos, local.rightPos, input, local.buildChunk,
                                                           leftSel, rightSel, conditions);
             if (n == 0) {

@@ -59,15 +59,6 @@ std::string joinNumbers(const std::vector<uint64>& numbers) {
     return text;
 }
 
-// The output starts as the input's rows and columns, by reference.
-void referenceInput(DataChunk& input, DataChunk& output) {
-    output.count = input.count;
-    output.capacity = input.capacity;
-    for (uint64 column = 0; column < input.columnCount(); column++) {
-        output.columns[column].reference(input.columns[column]);
-    }
-}
-
 } // namespace
 
 PhysicalPartitionedAggHT::PhysicalPartitionedAggHT(BufferManager& bufferManager, const std::vector<LogicalType>& types,
@@ -318,7 +309,7 @@ void PhysicalPartitionedAggHT::executeProbe(DataChunk& input, DataChunk& output)
         output.reset();
         return;
     }
-    referenceInput(input, output);
+    output.reference(input);
     if (results.count < input.count) {
         output.slice(found, results.count);
         output.count = results.count;
@@ -334,7 +325,7 @@ void PhysicalPartitionedAggHT::executeGlobal(DataChunk& input, DataChunk& output
         output.reset();
         return;
     }
-    referenceInput(input, output);
+    output.reference(input);
     for (uint64 i = 0; i < projectedColumns.size(); i++) {
         Vector value(types[projectedColumns[i]], uint64(1));
         aggHT->fetchAggregates(value, payloadColumns[i]);
@@ -366,7 +357,7 @@ AtomResult PhysicalPartitionedAggHT::executeScanMode(DataChunk& input, DataChunk
         }
     }
     if (input.count > 0) {
-        referenceInput(input, output);
+        output.reference(input);
         // Constants in fresh buffers: the scanned block is rewritten by the next scan.
         for (uint64 i = 0; i < groupColumns.size(); i++) {
             output.columns[groupColumns[i]].reference(state.groupChunk.getValue(i, state.cursor));

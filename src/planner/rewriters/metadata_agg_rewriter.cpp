@@ -259,7 +259,9 @@ bool MetadataAggRewriter::countRows(std::vector<Rule>& rules, uint64 index, std:
     uint64 uses = 0;
     for (uint64 r = 0; r < rules.size(); r++) {
         for (const Atom& head : rules[r].getHead()) {
-            defining.push_back(head.getPredicate() == predicate ? r : rules.size());
+            if (head.getPredicate() == predicate) {
+                defining.push_back(r);
+            }
         }
         for (const Atom& atom : rules[r].getBody()) {
             std::unordered_set<Predicate*> predicates;
@@ -267,7 +269,6 @@ bool MetadataAggRewriter::countRows(std::vector<Rule>& rules, uint64 index, std:
             uses += predicates.count(predicate);
         }
     }
-    defining.erase(std::remove(defining.begin(), defining.end(), rules.size()), defining.end());
     if (defining.size() != 1 || defining[0] == index || uses != 1) {
         return false;
     }
