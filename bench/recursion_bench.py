@@ -115,7 +115,7 @@ def prepare(shared, workdir, names):
 
 def add_options(parser):
     parser.add_argument("--cases", default=DEFAULT_CASES)
-    parser.add_argument("--shared-bench", default=str(bench_runner.ROOT.parents[1] / "shared" / "bench"))
+    parser.add_argument("--shared-bench", default=str(bench_runner.ROOT.parent / "shared" / "bench"))
     parser.add_argument("--workdir", default=str(pathlib.Path("/tmp") / "orvlog_recursion_bench"))
 
 
