@@ -2,12 +2,40 @@
 
 #include <cstdlib>
 
+#include <sys/mman.h>
+
 namespace orvane {
 
 namespace {
 
+constexpr uint64 HUGE_PAGE_BYTES = uint64(2) << 20;
+// From this size on a buffer is placed on huge-page boundaries and asks for huge pages: hash
+// tables this big are probed at random, and with small pages nearly every probe would also miss
+// the address translation cache.
+constexpr uint64 HUGE_PAGE_MINIMUM = uint64(4) << 20;
+
+void adviseHugePages(data_ptr_t pointer, uint64 size) {
+    if (pointer == nullptr || size < HUGE_PAGE_MINIMUM) {
+        return;
+    }
+    const uint64 begin = (reinterpret_cast<uint64>(pointer) + HUGE_PAGE_BYTES - 1) & ~(HUGE_PAGE_BYTES - 1);
+    const uint64 end = (reinterpret_cast<uint64>(pointer) + size) & ~(HUGE_PAGE_BYTES - 1);
+    if (end > begin) {
+        // Only advice: where the kernel has no huge page, small pages serve as before.
+        madvise(reinterpret_cast<void*>(begin), end - begin, MADV_HUGEPAGE);
+    }
+}
+
 data_ptr_t mallocAllocate(PrivateAllocatorData*, uint64 size) {
-    return static_cast<data_ptr_t>(std::malloc(size));
+    if (size < HUGE_PAGE_MINIMUM) {
+        return static_cast<data_ptr_t>(std::malloc(size));
+    }
+    void* pointer = nullptr;
+    if (posix_memalign(&pointer, HUGE_PAGE_BYTES, size) != 0) {
+        return nullptr;
+    }
+    adviseHugePages(static_cast<data_ptr_t>(pointer), size);
+    return static_cast<data_ptr_t>(pointer);
 }
 
 void mallocFree(PrivateAllocatorData*, data_ptr_t pointer, uint64) {
@@ -15,7 +43,9 @@ void mallocFree(PrivateAllocatorData*, data_ptr_t pointer, uint64) {
 }
 
 data_ptr_t mallocReallocate(PrivateAllocatorData*, data_ptr_t pointer, uint64 size) {
-    return static_cast<data_ptr_t>(std::realloc(pointer, size));
+    auto* moved = static_cast<data_ptr_t>(std::realloc(pointer, size));
+    adviseHugePages(moved, size);
+    return moved;
 }
 
 } // namespace

@@ -31,16 +31,28 @@ PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, u
 PartitionedPRLHashTable::~PartitionedPRLHashTable() = default;
 
 void PartitionedPRLHashTable::initialize(const std::vector<LogicalType>& columnTypes) {
-    types = columnTypes;
+    setTypes(columnTypes);
     size = 0;
     partitions.clear();
     partitions.resize(partitionCount);
 }
 
+void PartitionedPRLHashTable::setTypes(const std::vector<LogicalType>& newTypes) {
+    types = newTypes;
+    packing = PackedRowKeys::forTypes(types);
+}
+
+std::unique_ptr<PRLHashTable> PartitionedPRLHashTable::newPartition(BufferManager& bufferManager,
+                                                                   const std::vector<LogicalType>& types,
+                                                                   uint64 capacity) {
+    auto partition = std::make_unique<PRLHashTable>(bufferManager, types, capacity, true);
+    partition->allowPackedKeys();
+    return partition;
+}
+
 PRLHashTable& PartitionedPRLHashTable::partitionTable(uint64 partition) {
     if (!partitions[partition]) {
-        partitions[partition] =
-            std::make_unique<PRLHashTable>(bufferManager, types, PRLHashTable::PARTITION_CAPACITY, true);
+        partitions[partition] = newPartition(bufferManager, types, PRLHashTable::PARTITION_CAPACITY);
     }
     return *partitions[partition];
 }
@@ -63,29 +75,73 @@ void PartitionedPRLHashTable::addChunk(DataChunk& chunk, uint64& newCount, Selec
     addChunkInternal(hashes.get(), chunk, newCount, &newRows);
 }
 
+namespace {
+
+// The arrays of one routed call, kept per thread and reused: inserts come a chunk at a time
+// from every thread, and fresh arrays per call would cost about as much as routing the chunk.
+// A thread routes one chunk at a time.
+struct RoutingScratch {
+    std::vector<uint64> starts;
+    std::vector<uint64> fill;
+    std::vector<uint64> partitionOfRow;
+    std::vector<sel_t> routed;
+    std::vector<sel_t> fresh;
+    std::vector<sel_t> groupNew;
+    std::vector<uint64> groupKeys;
+    std::vector<uint64> keys;
+    std::vector<uint8> misfit;
+    std::vector<uint64> freshCount;
+    std::vector<uint64> waiting;
+
+    static RoutingScratch& forCall(uint64 rows, uint64 partitions) {
+        thread_local RoutingScratch scratch;
+        if (scratch.routed.size() < rows) {
+            for (auto* array : {&scratch.partitionOfRow, &scratch.groupKeys, &scratch.keys}) {
+                array->resize(rows);
+            }
+            for (auto* array : {&scratch.routed, &scratch.fresh, &scratch.groupNew}) {
+                array->resize(rows);
+            }
+            scratch.misfit.resize(rows);
+        }
+        if (scratch.starts.size() < partitions + 1) {
+            scratch.starts.resize(partitions + 1);
+            for (auto* array : {&scratch.fill, &scratch.freshCount, &scratch.waiting}) {
+                array->resize(partitions);
+            }
+        }
+        return scratch;
+    }
+};
+
+} // namespace
+
 PartitionedPRLHashTable::PartitionRouting PartitionedPRLHashTable::route(Vector& hashes, uint64 n) const {
     VectorData hashData;
     hashes.orrify(n, hashData);
     const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-
-    PartitionRouting routing{std::vector<uint64>(partitionCount + 1, 0), SelectionVector(n)};
-    std::unique_ptr<uint64[]> partitionOfRow(new uint64[n]);
+    RoutingScratch& scratch = RoutingScratch::forCall(n, partitionCount);
+    uint64* starts = scratch.starts.data();
+    uint64* partitionOfRow = scratch.partitionOfRow.data();
+    std::fill(starts, starts + partitionCount + 1, 0);
     for (uint64 i = 0; i < n; i++) {
         partitionOfRow[i] = partitionOf(hashValues[hashData.sel->getIndex(i)]);
-        routing.starts[partitionOfRow[i] + 1]++;
+        starts[partitionOfRow[i] + 1]++;
     }
     for (uint64 p = 0; p < partitionCount; p++) {
-        routing.starts[p + 1] += routing.starts[p];
+        starts[p + 1] += starts[p];
     }
-    std::vector<uint64> fill(routing.starts.begin(), routing.starts.end() - 1);
+    uint64* fill = scratch.fill.data();
+    std::copy(starts, starts + partitionCount, fill);
+    SelectionVector rows(scratch.routed.data());
     for (uint64 i = 0; i < n; i++) {
-        routing.rows.setIndex(fill[partitionOfRow[i]]++, i);
+        rows.setIndex(fill[partitionOfRow[i]]++, i);
     }
-    return routing;
+    return PartitionRouting{starts, rows};
 }
 
 template <class VisitPartition>
-void PartitionedPRLHashTable::visitPartitionGroup(uint64 p, PartitionRouting& routing, Vector& hashes,
+void PartitionedPRLHashTable::visitPartitionGroup(uint64 p, const PartitionRouting& routing, Vector& hashes,
                                                   DataChunk& chunk, VisitPartition&& visit) {
     const uint64 n = chunk.count;
     const uint64 rows = routing.starts[p + 1] - routing.starts[p];
@@ -110,6 +166,34 @@ void PartitionedPRLHashTable::forEachPartitionGroup(Vector& hashes, DataChunk& c
     }
 }
 
+uint64 PartitionedPRLHashTable::insertGroup(uint64 p, const PartitionRouting& routing, Vector& hashes,
+                                            DataChunk& chunk, const uint64* keys, SelectionVector& fresh) {
+    // Already sized by the routing of this chunk: nothing moves.
+    RoutingScratch& scratch = RoutingScratch::forCall(chunk.count, partitionCount);
+    SelectionVector groupNew(scratch.groupNew.data());
+    const uint64 begin = routing.starts[p];
+    const uint64 count = routing.starts[p + 1] - begin;
+    PRLHashTable& table = partitionTable(p);
+    uint64 groupNewCount = 0;
+    if (keys != nullptr && table.packedKeys() == packing) {
+        uint64* groupKeys = scratch.groupKeys.data();
+        for (uint64 k = 0; k < count; k++) {
+            groupKeys[k] = keys[routing.rows.getIndex(begin + k)];
+        }
+        table.addPackedKeys(groupKeys, count, groupNewCount, groupNew);
+    } else {
+        visitPartitionGroup(p, routing, hashes, chunk, [&](uint64, DataChunk& input, Vector& hashView,
+                                                           SelectionVector&) {
+            ScratchVector addresses(addressType(), input.count);
+            table.findOrCreateGroups(hashView, input, addresses.get(), groupNewCount, groupNew);
+        });
+    }
+    for (uint64 k = 0; k < groupNewCount; k++) {
+        fresh.setIndex(begin + k, routing.rows.getIndex(begin + groupNew.getIndex(k)));
+    }
+    return groupNewCount;
+}
+
 void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount,
                                                SelectionVector* newRows) {
     const uint64 n = chunk.count;
@@ -117,53 +201,55 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
         return;
     }
     PartitionRouting routing = route(hashes, n);
-    ScratchVector addressScratch(addressType(), n);
-    Vector& addresses = addressScratch.get();
-    SelectionVector partitionNewRows(n);
-    // The new rows of partition p, as chunk positions, from entry starts[p] on.
-    SelectionVector fresh(n);
-    std::vector<uint64> freshCount(partitionCount, 0);
-    auto insertGroup = [&](uint64 p, std::unique_lock<std::mutex>& lock) {
-        visitPartitionGroup(p, routing, hashes, chunk, [&](uint64, DataChunk& input, Vector& hashView,
-                                                           SelectionVector& partitionRows) {
-            uint64 partitionNew = 0;
-            partitionTable(p).findOrCreateGroups(hashView, input, addresses, partitionNew, partitionNewRows);
-            lock.unlock();
-            // Counted per partition, so rows stored before a later partition fails are counted too.
-            size += partitionNew;
-            for (uint64 k = 0; k < partitionNew; k++) {
-                fresh.setIndex(routing.starts[p] + k, partitionRows.getIndex(partitionNewRows.getIndex(k)));
-            }
-            freshCount[p] = partitionNew;
-        });
-    };
-    std::vector<uint64> waiting;
-    for (uint64 p = 0; p < partitionCount; p++) {
-        if (routing.starts[p + 1] > routing.starts[p]) {
-            waiting.push_back(p);
+    RoutingScratch& scratch = RoutingScratch::forCall(n, partitionCount);
+    const uint64* keys = nullptr;
+    if (packing && packing->accepts(chunk)) {
+        std::unique_ptr<VectorData[]> columns = chunk.orrify();
+        if (packing->pack(columns.get(), n, scratch.keys.data(), scratch.misfit.data()) == 0) {
+            keys = scratch.keys.data();
         }
     }
+    // The new rows of partition p, as chunk positions, from entry starts[p] on.
+    SelectionVector fresh(scratch.fresh.data());
+    uint64* freshCount = scratch.freshCount.data();
+    uint64* waiting = scratch.waiting.data();
+    uint64 waitingCount = 0;
+    for (uint64 p = 0; p < partitionCount; p++) {
+        freshCount[p] = 0;
+        if (routing.starts[p + 1] > routing.starts[p]) {
+            waiting[waitingCount++] = p;
+        }
+    }
+    auto insertLocked = [&](uint64 p, std::unique_lock<std::mutex>& lock) {
+        const uint64 added = insertGroup(p, routing, hashes, chunk, keys, fresh);
+        lock.unlock();
+        // Counted per partition, so rows stored before a later partition fails are counted too.
+        size += added;
+        freshCount[p] = added;
+    };
     // Threads that all began at partition 0 would queue behind each other through every
     // partition: each call starts elsewhere, and passes over partitions held by others.
     thread_local uint64 turn = std::hash<std::thread::id>{}(std::this_thread::get_id());
-    std::rotate(waiting.begin(), waiting.begin() + (turn++ % waiting.size()), waiting.end());
-    while (!waiting.empty()) {
+    std::rotate(waiting, waiting + (turn++ % waitingCount), waiting + waitingCount);
+    while (waitingCount > 0) {
         uint64 kept = 0;
-        for (uint64 p : waiting) {
+        for (uint64 w = 0; w < waitingCount; w++) {
+            const uint64 p = waiting[w];
             std::unique_lock<std::mutex> lock(partitionMutexes[p], std::try_to_lock);
             if (lock.owns_lock()) {
-                insertGroup(p, lock);
+                insertLocked(p, lock);
             } else {
                 waiting[kept++] = p;
             }
         }
-        if (kept == waiting.size()) {
+        if (kept == waitingCount) {
             // Every partition left is held: wait for the first.
             std::unique_lock<std::mutex> lock(partitionMutexes[waiting[0]]);
-            insertGroup(waiting[0], lock);
-            waiting.erase(waiting.begin());
+            insertLocked(waiting[0], lock);
+            std::copy(waiting + 1, waiting + waitingCount, waiting);
+            waitingCount--;
         } else {
-            waiting.resize(kept);
+            waitingCount = kept;
         }
     }
     for (uint64 p = 0; p < partitionCount; p++) {
@@ -331,11 +417,11 @@ void PartitionedPRLHashTable::cast(BufferManager& bufferManager, std::unique_ptr
         if (!partition || partition->getTypes() == common) {
             continue;
         }
-        auto rebuilt = std::make_unique<PRLHashTable>(bufferManager, common, partition->getCapacity(), true);
+        auto rebuilt = newPartition(bufferManager, common, partition->getCapacity());
         insert(*partition, *rebuilt);
         partition = std::move(rebuilt);
     }
-    table->types = common;
+    table->setTypes(common);
 }
 
 void PartitionedPRLHashTable::castAndCombine(BufferManager& bufferManager,
@@ -352,7 +438,7 @@ void PartitionedPRLHashTable::castAndCombine(BufferManager& bufferManager,
         }
         if (!partition || partition->getTypes() != common) {
             const uint64 capacity = partition ? partition->getCapacity() : PRLHashTable::PARTITION_CAPACITY;
-            auto rebuilt = std::make_unique<PRLHashTable>(bufferManager, common, capacity, true);
+            auto rebuilt = newPartition(bufferManager, common, capacity);
             if (partition) {
                 insert(*partition, *rebuilt);
             }
@@ -366,7 +452,7 @@ void PartitionedPRLHashTable::castAndCombine(BufferManager& bufferManager,
             }
         }
     }
-    target->types = common;
+    target->setTypes(common);
     uint64 total = 0;
     for (const auto& partition : target->partitions) {
         total += partition ? partition->getSize() : 0;

@@ -3,6 +3,7 @@
 #include <atomic>
 #include <memory>
 #include <mutex>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -59,7 +60,7 @@ public:
     uint64 getSize() const { return size; }
     std::vector<uint64> getPartitionsSize() const;
     std::vector<LogicalType> getTypes() const { return types; }
-    void setTypes(const std::vector<LogicalType>& newTypes) { types = newTypes; }
+    void setTypes(const std::vector<LogicalType>& newTypes);
     // Whether no given type differs from the table's type at the same position.
     bool equalTypes(const std::vector<LogicalType>& otherTypes) const;
     std::string toString(bool onlyOccupied) const;
@@ -78,25 +79,36 @@ private:
 
     void combinePartition(PartitionedPRLHashTable& other, uint64 p);
     // The rows of a chunk grouped by partition, each group in row order: group p occupies
-    // entries starts[p] .. starts[p + 1] - 1 of rows.
+    // entries starts[p] .. starts[p + 1] - 1 of rows. Both live in the calling thread's scratch
+    // until its next routing.
     struct PartitionRouting {
-        std::vector<uint64> starts;
+        const uint64* starts;
         SelectionVector rows;
     };
     PartitionRouting route(Vector& hashes, uint64 n) const;
+    // Inserts partition p's group of the routed chunk, whose packed keys are given when every
+    // row packs by this table's packing; fills the group's part of fresh and returns its new rows.
+    uint64 insertGroup(uint64 p, const PartitionRouting& routing, Vector& hashes, DataChunk& chunk,
+                       const uint64* keys, SelectionVector& fresh);
     // Calls visit(partition, rows of the chunk, their hashes, their chunk positions) for
     // every partition that receives rows of the chunk, in ascending order.
     template <class VisitPartition>
     void forEachPartitionGroup(Vector& hashes, DataChunk& chunk, VisitPartition&& visit);
     // Calls visit for partition p's group of the routed chunk.
     template <class VisitPartition>
-    void visitPartitionGroup(uint64 p, PartitionRouting& routing, Vector& hashes, DataChunk& chunk,
+    void visitPartitionGroup(uint64 p, const PartitionRouting& routing, Vector& hashes, DataChunk& chunk,
                              VisitPartition&& visit);
     uint64 partitionOf(uint64 hash) const { return (hash >> 1) >> (partitionShift - 1); }
     PRLHashTable& partitionTable(uint64 partition);
+    // An empty partition, keeping packed keys while its rows pack.
+    static std::unique_ptr<PRLHashTable> newPartition(BufferManager& bufferManager,
+                                                      const std::vector<LogicalType>& types, uint64 capacity);
     std::vector<LogicalType> commonTypes(const std::vector<LogicalType>& otherTypes) const;
 
     std::vector<LogicalType> types;
+    // How rows of the table's types pack, if they can: a chunk is then packed once for all the
+    // partitions it reaches.
+    std::optional<PackedRowKeys> packing;
     BufferManager& bufferManager;
     std::atomic<uint64> size = 0;
     uint64 partitionCount;

@@ -55,8 +55,24 @@ void PRLHashTable::initialize(const std::vector<LogicalType>& columnTypes, uint6
 
 void PRLHashTable::setLayout(RowLayout newLayout) {
     layout = std::move(newLayout);
-    rowWidth = std::max<uint64>(layout.rowWidth, sizeof(uint64));
+    useRowWidth(layout.rowWidth);
+}
+
+void PRLHashTable::useRowWidth(uint64 width) {
+    rowWidth = std::max<uint64>(width, sizeof(uint64));
     rowsPerBlock = std::max(BLOCK_SIZE, rowWidth) / rowWidth;
+}
+
+void PRLHashTable::allowPackedKeys() {
+    if (entryCount > 0 || !layout.aggregates.empty()) {
+        ErrorHandler::errorGeneric(PACKED_KEYS_ERROR);
+    }
+    packing = PackedRowKeys::forTypes(types);
+    if (packing) {
+        useRowWidth(sizeof(uint64));
+        // Blocks reserved for wider rows would hold fewer keys than rowsPerBlock now says.
+        spareBlocks.clear();
+    }
 }
 
 void PRLHashTable::hashChunk(DataChunk& chunk, Vector& hashes) {
@@ -120,13 +136,16 @@ struct ProbeScratch {
     std::vector<sel_t> nextPending;
     std::vector<sel_t> created;
     std::vector<sel_t> candidates;
+    std::vector<uint8> misfit;
 
     static ProbeScratch& forRows(uint64 rows) {
         thread_local ProbeScratch scratch;
         if (scratch.positions.size() < rows) {
+            // salts hold the packed keys of a table in packed form.
             for (auto* array : {&scratch.positions, &scratch.salts}) {
                 array->resize(rows);
             }
+            scratch.misfit.resize(rows);
             for (auto* array : {&scratch.pending, &scratch.nextPending, &scratch.created, &scratch.candidates}) {
                 array->resize(rows);
             }
@@ -149,6 +168,26 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     if (chunk.columnCount() != layout.columnCount()) {
         ErrorHandler::errorGeneric(CHUNK_LAYOUT_ERROR);
     }
+    std::unique_ptr<VectorData[]> columns = chunk.orrify();
+    if (packing && !packing->accepts(chunk)) {
+        // Rows of other types are refused by the general form, as they always were.
+        leavePackedForm();
+    }
+    if (packing) {
+        ProbeScratch& scratch = ProbeScratch::forRows(n);
+        uint64* keys = scratch.salts.data();
+        const uint64 misfits = packing->pack(columns.get(), n, keys, scratch.misfit.data());
+        // A row that does not pack equals no stored row: a lookup just misses it.
+        if (misfits == 0 || !create) {
+            if (create) {
+                growFor(entryCount + n);
+                reserveRows(n);
+            }
+            findOrCreatePackedKeys(keys, scratch.misfit.data(), n, foundCount, newCount, create, foundRows, newRows);
+            return;
+        }
+        leavePackedForm();
+    }
     if (create) {
         growFor(entryCount + n);
         reserveRows(n);
@@ -168,7 +207,6 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     }
     addresses.normalify(n);
     auto* rows = reinterpret_cast<data_ptr_t*>(addresses.getData());
-    std::unique_ptr<VectorData[]> columns = chunk.orrify();
 
     SelectionVector pending(scratch.pending.data());
     SelectionVector nextPending(scratch.nextPending.data());
@@ -258,6 +296,145 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     }
 }
 
+void PRLHashTable::findOrCreatePackedKeys(const uint64* keys, const uint8* misfit, uint64 count,
+                                          uint64& foundCount, uint64& newCount, bool create,
+                                          SelectionVector* foundRows, SelectionVector* newRows) {
+    auto* slotValues = reinterpret_cast<uint64*>(slots);
+    uint64* positions = ProbeScratch::forRows(count).positions.data();
+    for (uint64 i = 0; i < count; i++) {
+        positions[i] = SlotPosition::home(PackedRowKeys::hashOf(keys[i]), positionShift);
+    }
+    for (uint64 i = 0; i < std::min(count, PREFETCH_DISTANCE); i++) {
+        create ? __builtin_prefetch(&slotValues[positions[i]], 1) : __builtin_prefetch(&slotValues[positions[i]], 0);
+    }
+    for (uint64 i = 0; i < count; i++) {
+        if (i + PREFETCH_DISTANCE < count) {
+            const uint64* ahead = &slotValues[positions[i + PREFETCH_DISTANCE]];
+            create ? __builtin_prefetch(ahead, 1) : __builtin_prefetch(ahead, 0);
+        }
+        if (misfit != nullptr && misfit[i]) {
+            continue;
+        }
+        const uint64 wanted = keys[i] ^ PACKED_SLOT_FLIP;
+        bool found;
+        if (wanted == 0) {
+            found = packedFlipKeyStored;
+            packedFlipKeyStored = packedFlipKeyStored || create;
+        } else {
+            uint64 position = positions[i];
+            while (slotValues[position] != 0 && slotValues[position] != wanted) {
+                position = (position + 1) & bitmask;
+            }
+            found = slotValues[position] != 0;
+            if (!found && create) {
+                slotValues[position] = wanted;
+            }
+        }
+        if (found) {
+            if (foundRows != nullptr) {
+                foundRows->setIndex(foundCount, i);
+            }
+            foundCount++;
+        } else if (create) {
+            std::memcpy(nextRow(), &keys[i], sizeof(uint64));
+            entryCount++;
+            if (newRows != nullptr) {
+                newRows->setIndex(newCount, i);
+            }
+            newCount++;
+        }
+    }
+}
+
+void PRLHashTable::addPackedKeys(const uint64* keys, uint64 count, uint64& newCount, SelectionVector& newRows) {
+    newCount = 0;
+    if (count == 0) {
+        return;
+    }
+    growFor(entryCount + count);
+    reserveRows(count);
+    uint64 foundCount = 0;
+    findOrCreatePackedKeys(keys, nullptr, count, foundCount, newCount, true, nullptr, &newRows);
+}
+
+template <class VisitRun>
+void PRLHashTable::forEachPackedRun(uint64 position, uint64 count, VisitRun&& visit) const {
+    for (uint64 done = 0; done < count;) {
+        const uint64 row = position + done;
+        const uint64 run = std::min(count - done, rowsPerBlock - row % rowsPerBlock);
+        visit(reinterpret_cast<const uint64*>(rowAt(row)), run, done);
+        done += run;
+    }
+}
+
+void PRLHashTable::insertPackedSlot(uint64 key) {
+    const uint64 value = key ^ PACKED_SLOT_FLIP;
+    if (value == 0) {
+        // Recorded by packedFlipKeyStored, not in a slot.
+        return;
+    }
+    auto* slotValues = reinterpret_cast<uint64*>(slots);
+    uint64 position = SlotPosition::home(PackedRowKeys::hashOf(key), positionShift);
+    while (slotValues[position] != 0) {
+        position = (position + 1) & bitmask;
+    }
+    slotValues[position] = value;
+}
+
+void PRLHashTable::leavePackedForm() {
+    const PackedRowKeys keysPacking = *packing;
+    const uint64 rowCount = entryCount;
+    const uint64 packedRowsPerBlock = rowsPerBlock;
+    const uint64 generalRowWidth = std::max<uint64>(layout.rowWidth, sizeof(uint64));
+    const uint64 generalRowsPerBlock = std::max(BLOCK_SIZE, generalRowWidth) / generalRowWidth;
+    // Everything the general form needs is allocated before anything changes, so a failed
+    // allocation leaves the packed table as it was.
+    std::unique_ptr<BufferHandle> newSlots = bufferManager.allocate(capacity * sizeof(HTEntry64));
+    std::vector<std::unique_ptr<BufferHandle>> newBlocks;
+    for (uint64 room = 0; room < rowCount; room += generalRowsPerBlock) {
+        newBlocks.push_back(bufferManager.allocate(std::max(BLOCK_SIZE, generalRowWidth)));
+    }
+    std::vector<std::unique_ptr<BufferHandle>> packedBlocks = std::move(blocks);
+    std::vector<data_ptr_t> packedPointers = std::move(blockPointers);
+
+    packing.reset();
+    packedFlipKeyStored = false;
+    useRowWidth(layout.rowWidth);
+    blocks.clear();
+    blockPointers.clear();
+    spareBlocks = std::move(newBlocks);
+    lastBlockFill = 0;
+    entryCount = 0;
+    std::memset(newSlots->ptr(), 0, capacity * sizeof(HTEntry64));
+    slotsHandle = std::move(newSlots);
+    slots = reinterpret_cast<HTEntry64*>(slotsHandle->ptr());
+
+    // The rows go in as they stood, so every row keeps its position.
+    DataChunk chunk;
+    chunk.initialize(types);
+    Vector rows(addressType());
+    Vector hashes(hashType());
+    auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
+    const SelectionVector identity;
+    uint64 keys[STANDARD_VECTOR_SIZE];
+    for (uint64 start = 0; start < rowCount; start += STANDARD_VECTOR_SIZE) {
+        const uint64 batch = std::min(STANDARD_VECTOR_SIZE, rowCount - start);
+        for (uint64 i = 0; i < batch; i++) {
+            const uint64 row = start + i;
+            std::memcpy(&keys[i], packedPointers[row / packedRowsPerBlock] + (row % packedRowsPerBlock) * sizeof(uint64),
+                        sizeof(uint64));
+            rowData[i] = nextRow();
+        }
+        keysPacking.unpack(keys, batch, chunk, types.size(), 0);
+        chunk.count = batch;
+        std::unique_ptr<VectorData[]> columns = chunk.orrify();
+        RowOperations::scatter(chunk, columns.get(), layout, rows, *stringHeap, identity, batch);
+        hashChunk(chunk, hashes);
+        insertSlots(rows, hashes, batch);
+        entryCount += batch;
+    }
+}
+
 uint64 PRLHashTable::scan(uint64 position, DataChunk& chunk, uint64 count) {
     ScratchVector addresses(addressType(), count);
     return scan(position, chunk, addresses.get(), count);
@@ -278,6 +455,13 @@ uint64 PRLHashTable::scan(uint64 position, DataChunk& chunk, Vector& addresses, 
         rows[i] = rowAt(position + i);
     }
     const uint64 columns = std::min(chunk.columnCount(), layout.columnCount());
+    if (packing) {
+        forEachPackedRun(position, rowsRead, [&](const uint64* keys, uint64 run, uint64 offset) {
+            packing->unpack(keys, run, chunk, columns, offset);
+        });
+        chunk.count = rowsRead;
+        return rowsRead;
+    }
     const SelectionVector identity;
     for (uint64 c = 0; c < columns; c++) {
         RowOperations::gather(addresses, identity, chunk.columns[c], identity, rowsRead, layout.offsets[c], c);
@@ -287,6 +471,9 @@ uint64 PRLHashTable::scan(uint64 position, DataChunk& chunk, Vector& addresses, 
 }
 
 uint64 PRLHashTable::scanRawEntries(uint64& position, Vector& addresses, Vector& hashes, uint64 count) {
+    if (packing) {
+        leavePackedForm();
+    }
     if (position >= entryCount || count == 0) {
         return 0;
     }
@@ -381,6 +568,9 @@ Vector PRLHashTable::move(Vector& addresses, Vector& hashes, uint64 count, Selec
     if (count > STANDARD_VECTOR_SIZE) {
         ErrorHandler::errorGeneric(CHUNK_TOO_LARGE_ERROR);
     }
+    if (packing) {
+        leavePackedForm();
+    }
     DataChunk chunk;
     chunk.initialize(types);
     const SelectionVector identity;
@@ -427,6 +617,14 @@ void PRLHashTable::rebuildSlots(uint64 newCapacity, uint64 rowCount) {
     bitmask = newCapacity - 1;
     positionShift = SlotPosition::shiftFor(newCapacity);
 
+    if (packing) {
+        forEachPackedRun(0, rowCount, [&](const uint64* keys, uint64 run, uint64) {
+            for (uint64 i = 0; i < run; i++) {
+                insertPackedSlot(keys[i]);
+            }
+        });
+        return;
+    }
     Vector rows(addressType());
     Vector hashes(hashType());
     auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
@@ -504,6 +702,10 @@ std::string PRLHashTable::toString(bool onlyOccupied) const {
             }
             continue;
         }
+        if (packing) {
+            text << "key - " << (slot.bits ^ PACKED_SLOT_FLIP) << "\n";
+            continue;
+        }
         for (uint64 b = 0; b < blockPointers.size(); b++) {
             if (slot.row() >= blockPointers[b] && slot.row() < blockPointers[b] + blockBytes) {
                 text << b + 1 << " - " << uint64(slot.row() - blockPointers[b]) / rowWidth << " - " << slot.salt()
@@ -513,9 +715,21 @@ std::string PRLHashTable::toString(bool onlyOccupied) const {
         }
     }
     text << "\nPayload : \n";
+    DataChunk packedRow;
+    if (packing) {
+        packedRow.initialize(types);
+    }
     for (uint64 r = 0; r < entryCount; r++) {
         const data_ptr_t row = rowAt(r);
         text << r / rowsPerBlock << " - " << r % rowsPerBlock << " - " << reinterpret_cast<uint64>(row);
+        if (packing) {
+            packing->unpack(reinterpret_cast<const uint64*>(row), 1, packedRow, types.size(), 0);
+            for (uint64 c = 0; c < types.size(); c++) {
+                text << " - " << packedRow.getValue(c, 0).toString();
+            }
+            text << "\n";
+            continue;
+        }
         for (uint64 c = 0; c < layout.columnCount(); c++) {
             const Value value = layout.rowIsValid(row, c)
                                     ? Value::cast(layout.types[c].getPhysicalType(), row + layout.offsets[c])

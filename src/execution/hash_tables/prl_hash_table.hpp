@@ -1,12 +1,14 @@
 #pragma once
 
 #include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
 #include "execution/hash_tables/ht_entry.hpp"
+#include "execution/hash_tables/packed_row_keys.hpp"
 #include "execution/rows/row_data_collection.hpp"
 #include "execution/rows/row_layout.hpp"
 
@@ -27,6 +29,11 @@ class Vector;
 // The hash of a row must be DataChunk::hash over all its layout columns (hashChunk): the
 // table recomputes it from the stored rows when it grows, partitions or hands rows on, so
 // that slots need not keep it.
+//
+// A table allowed to (allowPackedKeys) keeps rows of a few integer columns as packed 64-bit
+// keys while every row packs: each slot then holds a row's whole key, so a probe touches one
+// cache line and never the row, and the stored rows are the keys alone. The first row that does
+// not pack turns the table into the general form, keeping every row at its position.
 //
 // No lock: every insert is serialised by the owner; scans and lookups without insertion only
 // read and may run in parallel with each other.
@@ -49,6 +56,15 @@ public:
 
     // capacity: the initial slot count, a power of two from 1 to MAXIMUM_CAPACITY.
     void initialize(const std::vector<LogicalType>& types, uint64 capacity, bool flag);
+    // Keeps rows as packed keys while they pack; only for an empty table. A table in packed
+    // form writes no row addresses in findOrCreateGroups.
+    void allowPackedKeys();
+    bool holdsPackedKeys() const { return packing.has_value(); }
+    // The packing of the rows while the table is in packed form.
+    const std::optional<PackedRowKeys>& packedKeys() const { return packing; }
+    // Inserts the rows of count packed keys (of this table's packing, which it must still hold);
+    // newRows receives the positions in keys of the rows that were not yet stored, ascending.
+    void addPackedKeys(const uint64* keys, uint64 count, uint64& newCount, SelectionVector& newRows);
 
     // Inserts the rows not yet present, hashing them over all columns.
     virtual void addChunk(DataChunk& chunk);
@@ -111,9 +127,23 @@ protected:
     virtual void rowHashes(Vector& rows, uint64 count, Vector& hashes);
     // Takes a layout computed by a subclass; rows and slots must still be empty.
     void setLayout(RowLayout newLayout);
+    // Rows of `width` bytes from now on (at least 8, so rows keep distinct addresses).
+    void useRowWidth(uint64 width);
     data_ptr_t rowAt(uint64 index) const {
         return blockPointers[index / rowsPerBlock] + (index % rowsPerBlock) * rowWidth;
     }
+    // Turns the packed form into the general one; every row keeps its position.
+    void leavePackedForm();
+    // findOrCreateGroupsInternal for a table in packed form, given the chunk rows' keys; rows
+    // marked in misfit (if given) are skipped.
+    void findOrCreatePackedKeys(const uint64* keys, const uint8* misfit, uint64 count, uint64& foundCount,
+                                uint64& newCount, bool create, SelectionVector* foundRows, SelectionVector* newRows);
+    // Gives the packed key a slot, or the side place of the one key whose slot value is empty.
+    void insertPackedSlot(uint64 key);
+    // Calls visit(keys, n, offset) for runs of the packed keys of rows position .. position +
+    // count - 1, each run within one block; offset counts rows from position.
+    template <class VisitRun>
+    void forEachPackedRun(uint64 position, uint64 count, VisitRun&& visit) const;
     // Whether holding `rows` rows in the current slot array would pass the load limit.
     bool overLoaded(uint64 rows) const;
     // Doubles the slot array until `rows` rows fit under the load limit.
@@ -148,6 +178,12 @@ protected:
     uint64 lastBlockFill = 0;
     uint64 bitmask = 0;
     uint64 positionShift = 64;
+    // Set while the table is in packed form. Its slots then hold key ^ PACKED_SLOT_FLIP, so
+    // that zero still marks an empty slot; the key PACKED_SLOT_FLIP itself has no slot and is
+    // recorded in packedFlipKeyStored.
+    static constexpr uint64 PACKED_SLOT_FLIP = uint64(1) << 63;
+    std::optional<PackedRowKeys> packing;
+    bool packedFlipKeyStored = false;
 };
 
 } // namespace orvane

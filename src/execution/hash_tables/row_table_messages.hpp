@@ -22,6 +22,7 @@ inline constexpr const char* AGGREGATE_COLUMN_ERROR =
 inline constexpr const char* SORT_MERGE_KEY_COLUMN_ERROR = "The sort-merge join column lies beyond the index's columns";
 inline constexpr const char* SORT_MERGE_BINOP_ERROR = "A sort-merge range is asked only for <, <=, > or >=";
 inline constexpr const char* TOP_N_ORDER_COLUMN_ERROR = "An order column lies beyond the rows of the top-N heap";
+inline constexpr const char* PACKED_KEYS_ERROR = "Only an empty set without aggregates can keep packed keys";
 inline constexpr const char* CHUNK_LAYOUT_ERROR = "A chunk's column count differs from the table's row layout";
 // Followed by the row count.
 inline constexpr const char* JOIN_TABLE_TOO_LARGE =

@@ -1,0 +1,129 @@
+#include "execution/hash_tables/packed_row_keys.hpp"
+
+#include <cstring>
+#include <limits>
+#include <type_traits>
+
+#include "core/data_chunk.hpp"
+#include "core/vector.hpp"
+#include "core/vector_data.hpp"
+#include "core/vector_storage_switch.hpp"
+
+namespace orvane {
+
+namespace {
+
+constexpr uint64 WORD_BITS = 64;
+
+uint64 fieldMask(uint64 bits) { return bits == WORD_BITS ? ~uint64(0) : (uint64(1) << bits) - 1; }
+
+// Whether a value keeps its meaning in a field of `bits` bits read back with sign extension.
+template <class T>
+bool fitsField(T value, uint64 bits) {
+    if (bits == WORD_BITS) {
+        // The whole word: every value of at most 64 bits comes back by truncation.
+        return true;
+    }
+    const int64 limit = int64(1) << (bits - 1);
+    if constexpr (std::is_signed_v<T>) {
+        return int64(value) >= -limit && int64(value) < limit;
+    } else {
+        return uint64(value) < uint64(limit);
+    }
+}
+
+template <class T>
+uint64 packColumn(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64* keys, uint8* misfit) {
+    const auto* values = reinterpret_cast<const T*>(column.data);
+    const bool mayHoldNulls = column.validity != nullptr && column.validity->hasWords();
+    const uint64 mask = fieldMask(bits);
+    // Narrow types always fit a wider field: the range test is compiled away for them.
+    const bool checkRange = bits < WORD_BITS && bits < uint64(std::numeric_limits<T>::digits) + 1;
+    uint64 misfits = 0;
+    for (uint64 i = 0; i < count; i++) {
+        const uint64 index = column.sel->getIndex(i);
+        const T value = values[index];
+        const bool fits = !(mayHoldNulls && !column.validity->rowIsValid(index)) &&
+                          (!checkRange || fitsField(value, bits));
+        // Signed values widen with their sign, unsigned ones with zeros; the field keeps the low bits.
+        const uint64 word = std::is_signed_v<T> ? uint64(int64(value)) : uint64(value);
+        keys[i] |= (word & mask) << shift;
+        misfits += !fits && !misfit[i];
+        misfit[i] |= !fits;
+    }
+    return misfits;
+}
+
+template <class T>
+void unpackColumn(const uint64* keys, uint64 count, uint64 shift, uint64 bits, Vector& column, uint64 offset) {
+    auto* values = reinterpret_cast<T*>(column.getData()) + offset;
+    const uint64 spare = WORD_BITS - bits;
+    for (uint64 i = 0; i < count; i++) {
+        // Move the field to the top, then shift it back arithmetically to restore its sign.
+        const int64 value = int64((keys[i] >> shift) << spare) >> spare;
+        values[i] = static_cast<T>(value);
+    }
+}
+
+} // namespace
+
+PackedRowKeys::PackedRowKeys(std::vector<PhysicalType> types, uint64 fieldBits)
+    : types(std::move(types)), fieldBits(fieldBits) {}
+
+std::optional<PackedRowKeys> PackedRowKeys::forTypes(const std::vector<LogicalType>& columnTypes) {
+    if (columnTypes.empty() || columnTypes.size() > MAX_COLUMNS) {
+        return std::nullopt;
+    }
+    std::vector<PhysicalType> physical;
+    for (const LogicalType& type : columnTypes) {
+        if (!visitIntegerStorage(type.getPhysicalType(), [](auto) {})) {
+            return std::nullopt;
+        }
+        physical.push_back(type.getPhysicalType());
+    }
+    return PackedRowKeys(std::move(physical), WORD_BITS / columnTypes.size());
+}
+
+bool PackedRowKeys::accepts(const DataChunk& chunk) const {
+    if (chunk.columnCount() != types.size()) {
+        return false;
+    }
+    for (uint64 c = 0; c < types.size(); c++) {
+        if (chunk.columns[c].getType().getPhysicalType() != types[c]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+uint64 PackedRowKeys::pack(const VectorData* columns, uint64 count, uint64* keys, uint8* misfit) const {
+    std::memset(keys, 0, count * sizeof(uint64));
+    std::memset(misfit, 0, count);
+    uint64 misfits = 0;
+    for (uint64 c = 0; c < types.size(); c++) {
+        visitIntegerStorage(types[c], [&](auto value) {
+            misfits += packColumn<decltype(value)>(columns[c], count, c * fieldBits, fieldBits, keys, misfit);
+        });
+    }
+    return misfits;
+}
+
+void PackedRowKeys::unpack(const uint64* keys, uint64 count, DataChunk& chunk, uint64 columns,
+                           uint64 offset) const {
+    for (uint64 c = 0; c < columns && c < types.size(); c++) {
+        Vector& column = chunk.columns[c];
+        column.setVectorType(VectorType::FLAT);
+        ValidityMask& validity = column.validity();
+        if (offset == 0) {
+            validity.setAllValid();
+        }
+        for (uint64 row = offset; validity.hasWords() && row < offset + count; row++) {
+            validity.setValid(row);
+        }
+        visitIntegerStorage(types[c], [&](auto value) {
+            unpackColumn<decltype(value)>(keys, count, c * fieldBits, fieldBits, column, offset);
+        });
+    }
+}
+
+} // namespace orvane
