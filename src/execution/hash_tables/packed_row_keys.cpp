@@ -32,19 +32,20 @@ bool fitsField(T value, uint64 bits) {
     }
 }
 
-template <class T>
-uint64 packColumn(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64* keys, uint8* misfit) {
+// One column's fields of rows 0 .. count - 1. The selection and NULL tests are template
+// arguments: the common flat column without NULLs runs a loop with neither.
+template <class T, bool SELECTED, bool MAY_HOLD_NULLS>
+uint64 packFields(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64* keys, uint8* misfit) {
     const auto* values = reinterpret_cast<const T*>(column.data);
-    const bool mayHoldNulls = column.validity != nullptr && column.validity->hasWords();
     const uint64 mask = fieldMask(bits);
-    // Narrow types always fit a wider field: the range test is compiled away for them.
+    // Narrow types always fit a wider field: the range test is skipped for them.
     const bool checkRange = bits < WORD_BITS && bits < uint64(std::numeric_limits<T>::digits) + 1;
     uint64 misfits = 0;
     for (uint64 i = 0; i < count; i++) {
-        const uint64 index = column.sel->getIndex(i);
+        const uint64 index = SELECTED ? column.sel->getIndex(i) : i;
         const T value = values[index];
-        const bool fits = !(mayHoldNulls && !column.validity->rowIsValid(index)) &&
-                          (!checkRange || fitsField(value, bits));
+        const bool fits =
+            (!MAY_HOLD_NULLS || column.validity->rowIsValid(index)) && (!checkRange || fitsField(value, bits));
         // Signed values widen with their sign, unsigned ones with zeros; the field keeps the low bits.
         const uint64 word = std::is_signed_v<T> ? uint64(int64(value)) : uint64(value);
         keys[i] |= (word & mask) << shift;
@@ -52,6 +53,18 @@ uint64 packColumn(const VectorData& column, uint64 count, uint64 shift, uint64 b
         misfit[i] |= !fits;
     }
     return misfits;
+}
+
+template <class T>
+uint64 packColumn(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64* keys, uint8* misfit) {
+    const bool selected = !column.sel->isIdentity();
+    const bool mayHoldNulls = column.validity != nullptr && column.validity->hasWords();
+    if (selected) {
+        return mayHoldNulls ? packFields<T, true, true>(column, count, shift, bits, keys, misfit)
+                            : packFields<T, true, false>(column, count, shift, bits, keys, misfit);
+    }
+    return mayHoldNulls ? packFields<T, false, true>(column, count, shift, bits, keys, misfit)
+                        : packFields<T, false, false>(column, count, shift, bits, keys, misfit);
 }
 
 template <class T>

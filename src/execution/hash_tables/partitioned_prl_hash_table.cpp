@@ -26,7 +26,7 @@ PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, c
 PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, uint64 partitionCount)
     : bufferManager(bufferManager), partitionCount(validatedPartitionCount(partitionCount)),
       partitionShift(uint64(std::countl_zero(partitionCount)) + 1),
-      partitionMutexes(new std::mutex[partitionCount]) {}
+      partitionMutexes(new PartitionMutex[partitionCount]) {}
 
 PartitionedPRLHashTable::~PartitionedPRLHashTable() = default;
 
@@ -220,38 +220,45 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
             waiting[waitingCount++] = p;
         }
     }
+    uint64 added = 0;
     auto insertLocked = [&](uint64 p, std::unique_lock<std::mutex>& lock) {
-        const uint64 added = insertGroup(p, routing, hashes, chunk, keys, fresh);
+        freshCount[p] = insertGroup(p, routing, hashes, chunk, keys, fresh);
         lock.unlock();
-        // Counted per partition, so rows stored before a later partition fails are counted too.
-        size += added;
-        freshCount[p] = added;
+        added += freshCount[p];
     };
     // Threads that all began at partition 0 would queue behind each other through every
     // partition: each call starts elsewhere, and passes over partitions held by others.
     thread_local uint64 turn = std::hash<std::thread::id>{}(std::this_thread::get_id());
     std::rotate(waiting, waiting + (turn++ % waitingCount), waiting + waitingCount);
-    while (waitingCount > 0) {
-        uint64 kept = 0;
-        for (uint64 w = 0; w < waitingCount; w++) {
-            const uint64 p = waiting[w];
-            std::unique_lock<std::mutex> lock(partitionMutexes[p], std::try_to_lock);
-            if (lock.owns_lock()) {
-                insertLocked(p, lock);
+    try {
+        while (waitingCount > 0) {
+            uint64 kept = 0;
+            for (uint64 w = 0; w < waitingCount; w++) {
+                const uint64 p = waiting[w];
+                std::unique_lock<std::mutex> lock(partitionMutexes[p], std::try_to_lock);
+                if (lock.owns_lock()) {
+                    insertLocked(p, lock);
+                } else {
+                    waiting[kept++] = p;
+                }
+            }
+            if (kept == waitingCount) {
+                // Every partition left is held: wait for the first.
+                std::unique_lock<std::mutex> lock(partitionMutexes[waiting[0]]);
+                insertLocked(waiting[0], lock);
+                std::copy(waiting + 1, waiting + waitingCount, waiting);
+                waitingCount--;
             } else {
-                waiting[kept++] = p;
+                waitingCount = kept;
             }
         }
-        if (kept == waitingCount) {
-            // Every partition left is held: wait for the first.
-            std::unique_lock<std::mutex> lock(partitionMutexes[waiting[0]]);
-            insertLocked(waiting[0], lock);
-            std::copy(waiting + 1, waiting + waitingCount, waiting);
-            waitingCount--;
-        } else {
-            waitingCount = kept;
-        }
+    } catch (...) {
+        // Rows stored in the partitions before the failing one stay stored, and counted.
+        size += added;
+        throw;
     }
+    // One update per chunk: the shared counter is written by every inserting thread.
+    size += added;
     for (uint64 p = 0; p < partitionCount; p++) {
         if (newRows != nullptr) {
             for (uint64 k = 0; k < freshCount[p]; k++) {

@@ -116,7 +116,9 @@ private:
     // for one partition, whose shift is 64).
     uint64 partitionShift;
     std::vector<std::unique_ptr<PRLHashTable>> partitions;
-    std::unique_ptr<std::mutex[]> partitionMutexes;
+    // One cache line per mutex: threads locking neighbouring partitions do not share a line.
+    struct alignas(64) PartitionMutex : std::mutex {};
+    std::unique_ptr<PartitionMutex[]> partitionMutexes;
 };
 
 // Adds every row of from to to, converting each column to to's type; rows that become equal

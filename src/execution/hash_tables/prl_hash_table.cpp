@@ -583,11 +583,17 @@ Vector PRLHashTable::move(Vector& addresses, Vector& hashes, uint64 count, Selec
     return result;
 }
 
-bool PRLHashTable::overLoaded(uint64 rows) const { return rows >= capacity || rows * 4 > capacity * 3; }
+bool PRLHashTable::overLoaded(uint64 rows) const { return overLoaded(rows, capacity); }
+
+bool PRLHashTable::overLoaded(uint64 rows, uint64 slotCount) const {
+    // Packed probes read only slots, where a long run costs a second cache line: they keep
+    // the runs shorter for a few more bytes per row.
+    return rows >= slotCount || (packing ? rows * 2 > slotCount : rows * 4 > slotCount * 3);
+}
 
 void PRLHashTable::growFor(uint64 rows) {
     uint64 newCapacity = capacity;
-    while (rows >= newCapacity || rows * 4 > newCapacity * 3) {
+    while (overLoaded(rows, newCapacity)) {
         if (newCapacity >= MAXIMUM_CAPACITY) {
             ErrorHandler::errorGeneric(HASH_TABLE_CAPACITY_ERROR);
         }
@@ -601,7 +607,7 @@ void PRLHashTable::growFor(uint64 rows) {
 void PRLHashTable::resize(uint64 newCapacity) {
     validateCapacity(newCapacity);
     // A smaller array than the rows need would leave no empty slot to end a probe.
-    while (entryCount >= newCapacity || entryCount * 4 > newCapacity * 3) {
+    while (overLoaded(entryCount, newCapacity)) {
         newCapacity *= 2;
     }
     rebuildSlots(newCapacity, entryCount);
@@ -611,6 +617,8 @@ void PRLHashTable::rebuildSlots(uint64 newCapacity, uint64 rowCount) {
     validateCapacity(newCapacity);
     std::unique_ptr<BufferHandle> handle = bufferManager.allocate(newCapacity * sizeof(HTEntry64));
     std::memset(handle->ptr(), 0, newCapacity * sizeof(HTEntry64));
+    std::unique_ptr<BufferHandle> oldHandle = std::move(slotsHandle);
+    const uint64 oldCapacity = capacity;
     slotsHandle = std::move(handle);
     slots = reinterpret_cast<HTEntry64*>(slotsHandle->ptr());
     capacity = newCapacity;
@@ -618,11 +626,16 @@ void PRLHashTable::rebuildSlots(uint64 newCapacity, uint64 rowCount) {
     positionShift = SlotPosition::shiftFor(newCapacity);
 
     if (packing) {
-        forEachPackedRun(0, rowCount, [&](const uint64* keys, uint64 run, uint64) {
-            for (uint64 i = 0; i < run; i++) {
-                insertPackedSlot(keys[i]);
+        if (rowCount > 0) {
+            // Homes are the top bits of the mixed key, so walking the old slots in order fills
+            // the new array nearly in order too: no random writes, no reads of the rows.
+            const auto* oldSlots = reinterpret_cast<const uint64*>(oldHandle->ptr());
+            for (uint64 s = 0; s < oldCapacity; s++) {
+                if (oldSlots[s] != 0) {
+                    insertPackedSlot(oldSlots[s] ^ PACKED_SLOT_FLIP);
+                }
             }
-        });
+        }
         return;
     }
     Vector rows(addressType());

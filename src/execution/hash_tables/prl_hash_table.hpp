@@ -146,6 +146,7 @@ protected:
     void forEachPackedRun(uint64 position, uint64 count, VisitRun&& visit) const;
     // Whether holding `rows` rows in the current slot array would pass the load limit.
     bool overLoaded(uint64 rows) const;
+    bool overLoaded(uint64 rows, uint64 slotCount) const;
     // Doubles the slot array until `rows` rows fit under the load limit.
     void growFor(uint64 rows);
     // A fresh slot array of newCapacity slots filled with the first rowCount rows.
