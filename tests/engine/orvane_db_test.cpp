@@ -1,6 +1,7 @@
 #include <gtest/gtest.h>
 
 #include <chrono>
+#include <limits>
 #include <memory>
 #include <string>
 #include <thread>
@@ -175,6 +176,28 @@ TEST(OrvaneDBTest, AWorkerFailureReachesTheCallerAndLeavesTheEngineUsable) {
 
     db->runFromInputString("c(X) :- e(X,_).");
     EXPECT_EQ(rowCount(*db, "c", 1), 1u);
+}
+
+// A recursion that outgrows the memory limit fails with an out-of-memory error naming the
+// predicate whose rows no longer fit; with the limit lifted the engine runs again.
+TEST(OrvaneDBTest, ARecursionBeyondTheMemoryLimitNamesItsPredicate) {
+    auto db = makeEngine();
+    std::string program;
+    for (int node = 0; node < 1500; node++) {
+        program += "e(" + std::to_string(node) + "," + std::to_string(node + 1) + "). ";
+    }
+    program += "tc(X,Y) :- e(X,Y). tc(X,Y) :- tc(X,Z), e(Z,Y).";
+    db->context().bufferManager().setLimit(uint64(16) << 20);
+    testing::internal::CaptureStderr();
+    const RaisedError error = raisedError([&] { db->runFromInputString(program); });
+    testing::internal::GetCapturedStderr();
+    EXPECT_EQ(error.code, OutOfMemoryException::CODE) << error.message;
+    EXPECT_NE(error.message.find("Out of memory while storing the rows of predicate 'tc' of arity 2: "),
+              std::string::npos)
+        << error.message;
+    db->context().bufferManager().setLimit(std::numeric_limits<uint64>::max());
+    db->runFromInputString("f(1). g(X) :- f(X).");
+    EXPECT_EQ(rowCount(*db, "g", 1), 1u);
 }
 
 TEST(OrvaneDBTest, ACancelledRunStopsEmptiesItsHeadsAndLeavesTheEngineUsable) {

@@ -37,4 +37,9 @@ std::string columnCountMismatch(uint64 columns, const std::string& predicate, ui
            std::to_string(arity);
 }
 
+std::string outOfMemoryStoring(const std::string& predicate, uint32 arity, const std::string& reason) {
+    return "Out of memory while storing the rows of predicate '" + predicate + "' of arity " +
+           std::to_string(arity) + ": " + reason;
+}
+
 } // namespace orvane::engine_messages

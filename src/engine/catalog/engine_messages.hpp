@@ -23,5 +23,6 @@ std::string chunkNarrowerThanPredicate(uint64 columns, const std::string& predic
 std::string columnTypesConflict(uint64 column, const std::string& predicate, const std::string& stored,
                                 const std::string& incoming);
 std::string columnCountMismatch(uint64 columns, const std::string& predicate, uint32 arity);
+std::string outOfMemoryStoring(const std::string& predicate, uint32 arity, const std::string& reason);
 
 } // namespace orvane::engine_messages

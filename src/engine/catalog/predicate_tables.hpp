@@ -81,6 +81,8 @@ public:
     std::unique_ptr<PartitionedPRLHashTable>& getPartitionedPRLHashTable();
     // The sink of distinct predicates; many threads may call it at once. During a recursive
     // stratum the rows new to the distinct table also go to the next delta and its count.
+    // Stores the chunk's rows not yet stored. When memory runs out, raises an out-of-memory
+    // error naming this predicate; the rows stored before stay stored.
     void appendInDistinctHT(DataChunk& chunk);
     // Up to count rows from offset of the delta table during a recursive stratum, else of
     // the distinct table.
@@ -179,6 +181,7 @@ private:
     // Appends the expansion of every queued range fact to `loaded`.
     void loadRanges(ChunkCollection& loaded);
     void bumpRowVersion() { rowVersion_.fetch_add(1); }
+    void storeInDistinctHT(DataChunk& chunk);
     // Outside recursion, drops the cached structures built before the current row version.
     // With cacheMutex_ held.
     void dropStaleStructures();

@@ -1,8 +1,14 @@
 #include "engine/catalog/predicate_tables.hpp"
 
 #include <algorithm>
+#include <new>
+#include <string_view>
 
+#include "core/error_handler.hpp"
+#include "core/exception.hpp"
 #include "core/vector.hpp"
+#include "engine/catalog/engine_messages.hpp"
+#include "engine/storage/storage_messages.hpp"
 #include "execution/hash_tables/partitioned_prl_hash_table.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
 
@@ -32,7 +38,35 @@ std::unique_ptr<PartitionedPRLHashTable>& PredicateTables::getPartitionedPRLHash
     return distinctTable_;
 }
 
+namespace {
+
+// Whether an error says that memory for a table ran out: the buffer manager refuses a block
+// beyond its limit with a generic error of its own text.
+bool isAllocationFailure(const GenericException& error) {
+    return std::string_view(error.what()).starts_with(storage_messages::ALLOCATION_FAILED);
+}
+
+} // namespace
+
 void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
+    try {
+        storeInDistinctHT(chunk);
+    } catch (const OutOfMemoryException& error) {
+        ErrorHandler::outOfMemory(
+            engine_messages::outOfMemoryStoring(predicate_->getName(), predicate_->getArity(), error.what()));
+    } catch (const std::bad_alloc&) {
+        ErrorHandler::outOfMemory(
+            engine_messages::outOfMemoryStoring(predicate_->getName(), predicate_->getArity(), "no memory left"));
+    } catch (const GenericException& error) {
+        if (!isAllocationFailure(error)) {
+            throw;
+        }
+        ErrorHandler::outOfMemory(
+            engine_messages::outOfMemoryStoring(predicate_->getName(), predicate_->getArity(), error.what()));
+    }
+}
+
+void PredicateTables::storeInDistinctHT(DataChunk& chunk) {
     if (chunk.count == 0) {
         return;
     }
