@@ -134,6 +134,22 @@ TEST(OrvaneDBTest, RecursiveResultsStayInTheSchema) {
     EXPECT_EQ(rowCount(*db, "c", 1), 4u);
 }
 
+// Rows of small integers are stored as packed keys until a value outgrows its field; the tables
+// then change form in the middle of the recursion, and rows derived again stay single.
+TEST(OrvaneDBTest, RecursionKeepsEveryRowWhenValuesOutgrowTheirPackedForm) {
+    for (uint64 threads : {1, 2, 4}) {
+        auto db = makeEngine();
+        db->context().options().threads = threads;
+        // The first row is computed from a wide value, so the column is BIGINT from the start.
+        db->runFromInputString("b(5000000000). n(X,0) :- b(B), X = B - 4999999999."
+                               " n(Y,I) :- n(X,J), X < 100000000000, Y = X * 3, I = J + 1."
+                               " n(X,J) :- n(X,J), J < 30. s(X) :- n(X,_), X > 2147483647.");
+        // 3^0 .. 3^24; those from 3^20 on lie beyond 32 bits.
+        EXPECT_EQ(rowCount(*db, "n", 2), 25u) << threads << " threads";
+        EXPECT_EQ(rowCount(*db, "s", 1), 5u) << threads << " threads";
+    }
+}
+
 TEST(OrvaneDBTest, RefusedProgramsRaiseBeforeAnyRuleRuns) {
     struct Case {
         const char* program;
