@@ -2,7 +2,6 @@
 
 #include <cstdlib>
 
-#include <malloc.h>
 #include <sys/mman.h>
 
 namespace orvane {
@@ -49,21 +48,9 @@ data_ptr_t mallocReallocate(PrivateAllocatorData*, data_ptr_t pointer, uint64 si
     return moved;
 }
 
-// Tables grow by many blocks of a few hundred kilobytes on every thread at once. The C
-// allocator extends a thread's arena by a small padding each time, and every extension takes the
-// process-wide memory-map lock, so the threads queue behind each other. Extending by a large
-// padding makes that rare; address space reserved but never touched costs no memory.
-bool padArenaGrowth() {
-    constexpr int ARENA_GROWTH_PADDING = 64 << 20;
-    return mallopt(M_TOP_PAD, ARENA_GROWTH_PADDING) == 1;
-}
-
 } // namespace
 
-Allocator::Allocator() : Allocator(mallocAllocate, mallocFree, mallocReallocate, nullptr) {
-    static const bool padded = padArenaGrowth();
-    static_cast<void>(padded);
-}
+Allocator::Allocator() : Allocator(mallocAllocate, mallocFree, mallocReallocate, nullptr) {}
 
 Allocator::Allocator(allocate_function_ptr_t allocateFunction, free_function_ptr_t freeFunction,
                      reallocate_function_ptr_t reallocateFunction, std::unique_ptr<PrivateAllocatorData> privateData)
