@@ -8,8 +8,7 @@
 #include "core/data_chunk.hpp"
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
-#include "execution/hash_tables/aggregate_prl_hash_table.hpp"
-#include "execution/hash_tables/distinct_agg_staging.hpp"
+#include "execution/operators/partitioned_agg_thread_states.hpp"
 #include "execution/pipeline/physical_atom.hpp"
 #include "execution/operators/physical_hash_type.hpp"
 
@@ -22,10 +21,8 @@ class PredicateTables;
 
 // A task's private data: the build sink's own table, and the resume points of a scan.
 struct PartitionedAggLocalState : PhysicalAtomState {
-    // Build sink: created on the first chunk, handed to the shared table by combine.
-    std::unique_ptr<AggregatePRLHashTable> localTable;
-    // Build sink of a distinct table: rows gathered per partition, flushed by combine.
-    std::unique_ptr<DistinctAggStaging> staging;
+    // Build sink: this thread's groups and staged rows, found on the first chunk.
+    PartitionedAggThreadState* threadState = nullptr;
     // Scan source and scan mode: global position of the next group to scan.
     uint64 position = 0;
     // Scan source: groups still to scan in this task's range.
@@ -50,6 +47,7 @@ struct PartitionedAggScanState : GlobalPhysicalAtomState {
 // The build sink's shared table, which every task of the build rule merges into.
 struct PartitionedAggGlobalState : GlobalPhysicalAtomState {
     PartitionedAggHT* aggHT = nullptr;
+    PartitionedAggThreadStates threads;
 };
 
 // Grouped aggregation through an aggregate predicate's partitioned table. The constructor
@@ -107,6 +105,9 @@ private:
     // Points the output's group and result columns at the scanned block.
     void referenceScanned(DataChunk& output, PartitionedAggLocalState& state) const;
     PartitionedAggHT& sinkTable(GlobalPhysicalAtomState& global) const;
+    // Folds a chunk into this thread's small table of groups, handing them to the shared
+    // table when it is full.
+    void preAggregate(DataChunk& projected, PartitionedAggHT& table, PartitionedAggThreadState& mine) const;
 
     BufferManager& bufferManager;
     PredicateTables* tables = nullptr;
