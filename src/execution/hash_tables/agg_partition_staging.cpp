@@ -85,8 +85,8 @@ uint64 AggPartitionStaging::bufferedRows() const {
 }
 
 void AggPartitionStaging::flush() {
-    // Flushes run together at the end of a build: each starts at its own partition and takes
-    // only free ones while any is free, so that they neither queue on the same mutexes in the
+    // Flushes may run together: each starts at its own partition and takes only free ones
+    // while any is free, so that they neither queue on the same mutexes in the
     // same order nor sleep while other partitions wait for them.
     const uint64 partitions = buffers.size();
     const uint64 first = (reinterpret_cast<uintptr_t>(this) / alignof(std::max_align_t)) % partitions;
@@ -107,6 +107,12 @@ void AggPartitionStaging::flush() {
         if (flushed == 0 && !wait) {
             std::this_thread::yield();
         }
+    }
+}
+
+void AggPartitionStaging::flushPartitions(uint64 first, uint64 step) {
+    for (uint64 partition = first; partition < buffers.size(); partition += step) {
+        flushPartition(partition, true);
     }
 }
 

@@ -24,6 +24,9 @@ public:
     void add(DataChunk& chunk);
     // Hands every buffered row to the table.
     void flush();
+    // Hands the buffered rows of partitions first, first + step, ... to the table, waiting for
+    // their mutexes: flushes of disjoint partition sets run side by side without meeting.
+    void flushPartitions(uint64 first, uint64 step);
     uint64 bufferedRows() const;
 
 private:

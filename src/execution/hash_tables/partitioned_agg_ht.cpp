@@ -73,6 +73,11 @@ void PartitionedAggHT::ensurePartitionAggHt(uint64 partition) {
         std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes, capacity, true, aggregates);
 }
 
+void PartitionedAggHT::limitEstimatedGroups(uint64 groups) {
+    // Zero stands for no estimate; one group is the least a table holds.
+    estimatedGroups = std::max<uint64>(1, estimatedGroups == 0 ? groups : std::min(estimatedGroups, groups));
+}
+
 void PartitionedAggHT::hashGroups(DataChunk& chunk, Vector& hashes) const {
     if (groupCols.empty()) {
         PRLHashTable::hashChunk(chunk, hashes);

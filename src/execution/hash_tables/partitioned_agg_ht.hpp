@@ -75,6 +75,8 @@ public:
     uint64 getNumPartitions() const { return numPartitions; }
     bool isDistinct() const { return distinct; }
     void setDistinct(bool value) { distinct = value; }
+    // Lowers the group estimate that sizes partition tables created from now on.
+    void limitEstimatedGroups(uint64 groups);
     // Whether the group columns equal the given ones as sets.
     bool checkGroups(const std::vector<uint64>& groups) const;
     // Whether payloadCols[i] is a payload column bound (first binding) to aggregates[i] for every i.

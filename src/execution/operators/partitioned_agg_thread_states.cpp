@@ -32,10 +32,7 @@ uint64 heldRows(const PartitionedAggThreadState& state) {
     return (state.staging ? state.staging->bufferedRows() : 0) + (state.localTable ? state.localTable->getSize() : 0);
 }
 
-void flushState(PartitionedAggThreadState& state, PartitionedAggHT& table) {
-    if (state.staging) {
-        state.staging->flush();
-    }
+void flushLocalTable(PartitionedAggThreadState& state, PartitionedAggHT& table) {
     if (state.localTable) {
         table.mergeLocal(std::move(state.localTable));
     }
@@ -65,21 +62,41 @@ PartitionedAggThreadState& PartitionedAggThreadStates::forThisThread() {
 void PartitionedAggThreadStates::flushInto(PartitionedAggHT& table) {
     std::lock_guard<std::mutex> guard(mutex);
     uint64 held = 0;
+    uint64 localGroups = 0;
+    bool routed = false;
     for (const auto& state : states) {
         held += heldRows(*state);
+        localGroups += state->localTable ? state->localTable->getSize() : 0;
+        routed = routed || state->staging != nullptr;
+    }
+    if (!routed && table.getSize() == 0) {
+        // Every group is in a thread's table: their sizes bound the groups better than the
+        // planner's guess, which counts input rows.
+        table.limitEstimatedGroups(localGroups);
     }
     const uint64 threads =
         held < PARALLEL_FLUSH_ROWS ? 1 : std::min<uint64>(states.size(), std::thread::hardware_concurrency());
     if (threads <= 1) {
         for (const auto& state : states) {
-            flushState(*state, table);
+            if (state->staging) {
+                state->staging->flush();
+            }
+            flushLocalTable(*state, table);
         }
         return;
     }
-    // The table takes concurrent flushes: each partition behind its own mutex.
+    // Staged rows by partition, each thread its own partitions of every state, so that no two
+    // threads wait for one mutex; then the thread tables, which spread over all partitions.
+    runOnThreads(threads, [&](uint64 t) {
+        for (const auto& state : states) {
+            if (state->staging) {
+                state->staging->flushPartitions(t, threads);
+            }
+        }
+    });
     runOnThreads(threads, [&](uint64 t) {
         for (uint64 s = t; s < states.size(); s += threads) {
-            flushState(*states[s], table);
+            flushLocalTable(*states[s], table);
         }
     });
 }
