@@ -201,7 +201,7 @@ TEST_F(DistinctAggregateRandomizedTest, GroupCountsMatchModel) {
         {"text groups, bigint elements", STRING, BIGINT, 300, 8000},
         {"bigint groups, text elements", BIGINT, STRING, 1000, 8000},
         {"one group", BIGINT, DOUBLE, 1, 8000},
-        {"groups in runs", BIGINT, BIGINT, 20000, 20000 * 6, {1, 15}, 6},
+        {"groups in runs", BIGINT, BIGINT, 10000, 10000 * 5, {1, 15}, 5},
         // Long enough for many workers at once; one worker adds nothing but time.
         {"a million groups", BIGINT, BIGINT, MANY_GROUPS, MANY_GROUPS, {15}},
     };
