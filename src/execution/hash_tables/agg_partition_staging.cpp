@@ -86,8 +86,8 @@ uint64 AggPartitionStaging::bufferedRows() const {
 
 void AggPartitionStaging::flush() {
     // Flushes may run together: each starts at its own partition and takes only free ones
-    // while any is free, so that they neither queue on the same mutexes in the
-    // same order nor sleep while other partitions wait for them.
+    // while any is free, so that they neither queue on the same mutexes in the same order nor
+    // sleep while other partitions wait for them.
     const uint64 partitions = buffers.size();
     const uint64 first = (reinterpret_cast<uintptr_t>(this) / alignof(std::max_align_t)) % partitions;
     uint64 remaining = 0;

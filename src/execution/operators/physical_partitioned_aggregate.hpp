@@ -19,7 +19,8 @@ class BufferManager;
 class PartitionedAggHT;
 class PredicateTables;
 
-// A task's private data: the build sink's own table, and the resume points of a scan.
+// A task's private data: the build sink's way to its thread's groups, and the resume points
+// of a scan.
 struct PartitionedAggLocalState : PhysicalAtomState {
     // Build sink: this thread's groups and staged rows, found on the first chunk.
     PartitionedAggThreadState* threadState = nullptr;
@@ -44,15 +45,17 @@ struct PartitionedAggScanState : GlobalPhysicalAtomState {
     uint64 nextGroup = 0;
 };
 
-// The build sink's shared table, which every task of the build rule merges into.
+// The build sink's shared table, which every task of the build rule merges into, and what each
+// worker thread keeps for it until the finalize.
 struct PartitionedAggGlobalState : GlobalPhysicalAtomState {
     PartitionedAggHT* aggHT = nullptr;
     PartitionedAggThreadStates threads;
 };
 
 // Grouped aggregation through an aggregate predicate's partitioned table. The constructor
-// fixes the role: the sink that folds each body row into its group's states (each task in a
-// private table, merged at combine), the source that scans the finished groups with their
+// fixes the role: the sink that folds each body row into its group's states (each worker
+// thread in a small table of its own or through per-partition staging, handed to the shared
+// table at finalize), the source that scans the finished groups with their
 // results, or the operator that attaches the results of each input row's group (dropping rows
 // without one) or, in scan mode, combines every input row with every group.
 class PhysicalPartitionedAggHT : public PhysicalAtom {
