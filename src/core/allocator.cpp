@@ -8,11 +8,13 @@ namespace orvane {
 
 namespace {
 
+// Bytes of one transparent huge page on x86-64 and on arm64 with 4 KiB base pages.
 constexpr uint64 HUGE_PAGE_BYTES = uint64(2) << 20;
-// From this size on a buffer is placed on huge-page boundaries and asks for huge pages: hash
+// From this size on a buffer is placed on huge-page boundaries and asks for huge pages. Hash
 // tables this big are probed at random, and with small pages nearly every probe would also miss
-// the address translation cache.
-constexpr uint64 HUGE_PAGE_MINIMUM = uint64(4) << 20;
+// the address translation cache; and large buffers are written whole right away, which costs one
+// fault per 2 MiB instead of one per 4 KiB when many threads fill fresh memory.
+constexpr uint64 HUGE_PAGE_MINIMUM = HUGE_PAGE_BYTES;
 
 void adviseHugePages(data_ptr_t pointer, uint64 size) {
     if (pointer == nullptr || size < HUGE_PAGE_MINIMUM) {

@@ -70,6 +70,9 @@ struct Case {
     uint64 rows;
     // Worker counts to build with; each must give the model's groups.
     std::vector<uint64> workers = {1, 15};
+    // Above 1: bigint groups in runs of this many consecutive rows, so that a worker's
+    // pre-aggregation table fills with groups that each took several rows.
+    uint64 runLength = 1;
 };
 
 Cell drawCell(const LogicalType& type, uint64 domain, uint64 row, std::mt19937_64& random) {
@@ -116,8 +119,10 @@ struct GroupModel {
 class DistinctAggregateRandomizedTest : public ::testing::Test {
 protected:
     // Stores the rows as the input predicate and returns the aggregate table built from them on
-    // the given number of workers: #count of the element per group, distinct rows only.
-    PartitionedAggHT* build(const Case& c, const std::vector<std::pair<Cell, Cell>>& rows, uint64 workers) {
+    // the given number of workers: #count of the element per group, of distinct rows only when
+    // the table is distinct.
+    PartitionedAggHT* build(const Case& c, const std::vector<std::pair<Cell, Cell>>& rows, uint64 workers,
+                            bool distinct) {
         const std::string suffix = std::to_string(runs++);
         PredicateTables& input = engine_test::tablesOf(*context, ("in" + suffix).c_str(), 2);
         const std::vector<LogicalType> types = {c.groupType, c.valueType};
@@ -137,7 +142,7 @@ protected:
             static_cast<AggregateFunction*>(context->functions().getFunction("#count", {c.valueType}).get())};
         PartitionedAggHT* table =
             aggregated.createPartitionedAggHashTable({0}, {1}, aggregates, STANDARD_VECTOR_SIZE).get();
-        table->setDistinct(true);
+        table->setDistinct(distinct);
 
         std::vector<uint64> columns = {0, 1};
         std::vector<uint64> columnsAgain = columns;
@@ -187,59 +192,67 @@ protected:
 };
 
 // Random rows with repeats through the build sink on one and on fifteen workers: each distinct
-// (group, element) row counts once, NaN never equals NaN, the zeros are one value, NULL is a
-// value, texts of 11 to 13 bytes cross the inline limit; one group and a million groups.
+// (group, element) row counts once (every row without the distinct step), NaN never equals
+// NaN, the zeros are one value, NULL is a value, texts of 11 to 13 bytes cross the inline
+// limit; one group and a million groups, and groups in runs that workers pre-aggregate.
 TEST_F(DistinctAggregateRandomizedTest, GroupCountsMatchModel) {
     const std::vector<Case> cases = {
         {"double groups, double elements", DOUBLE, DOUBLE, 40, 8000},
         {"text groups, bigint elements", STRING, BIGINT, 300, 8000},
         {"bigint groups, text elements", BIGINT, STRING, 1000, 8000},
         {"one group", BIGINT, DOUBLE, 1, 8000},
+        {"groups in runs", BIGINT, BIGINT, 10000, 10000 * 5, {1, 15}, 5},
         // Long enough for many workers at once; one worker adds nothing but time.
         {"a million groups", BIGINT, BIGINT, MANY_GROUPS, MANY_GROUPS, {15}},
     };
-    for (const Case& c : cases) {
-        const uint64 seed = 7000 + c.groups;
-        SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
-        std::mt19937_64 random(seed);
-        std::vector<std::pair<Cell, Cell>> rows;
-        std::unordered_set<std::string> seen;
-        std::unordered_map<std::string, GroupModel> model;
-        seen.reserve(c.rows);
-        model.reserve(c.rows);
-        const bool everyGroup = c.groups == c.rows;
-        for (uint64 row = 0; row < c.rows; row++) {
-            Cell group = everyGroup ? bigintCell(int64(row)) : drawCell(c.groupType, c.groups, row, random);
-            if (c.groups == 1) {
-                group = bigintCell(7);
+    for (const bool distinct : {true, false}) {
+        SCOPED_TRACE(distinct ? "distinct" : "every row");
+        for (const Case& c : cases) {
+            const uint64 seed = 7000 + c.groups;
+            SCOPED_TRACE(std::string(c.name) + ", seed " + std::to_string(seed));
+            std::mt19937_64 random(seed);
+            std::vector<std::pair<Cell, Cell>> rows;
+            std::unordered_set<std::string> seen;
+            std::unordered_map<std::string, GroupModel> model;
+            seen.reserve(c.rows);
+            model.reserve(c.rows);
+            const bool everyGroup = c.groups == c.rows;
+            for (uint64 row = 0; row < c.rows; row++) {
+                Cell group = everyGroup ? bigintCell(int64(row)) : drawCell(c.groupType, c.groups, row, random);
+                if (c.runLength > 1) {
+                    group = bigintCell(int64(row / c.runLength));
+                }
+                if (c.groups == 1) {
+                    group = bigintCell(7);
+                }
+                Cell element = drawCell(c.valueType, 64, row, random);
+                // Some rows repeat an earlier row whole.
+                if (!rows.empty() && random() % 4 == 0 && c.runLength == 1) {
+                    const auto& earlier = rows[random() % rows.size()];
+                    group = repeated(earlier.first, row);
+                    element = repeated(earlier.second, row);
+                }
+                rows.emplace_back(group, element);
+                if (distinct && !seen.insert(group.key + "/" + element.key).second) {
+                    continue;
+                }
+                GroupModel& state = model[group.key];
+                state.shown = group.shown;
+                if (element.key != "null") {
+                    state.count++;
+                }
             }
-            Cell element = drawCell(c.valueType, 64, row, random);
-            // Some rows repeat an earlier row whole.
-            if (!rows.empty() && random() % 4 == 0) {
-                const auto& earlier = rows[random() % rows.size()];
-                group = repeated(earlier.first, row);
-                element = repeated(earlier.second, row);
+            std::vector<std::string> expected;
+            for (const auto& [key, state] : model) {
+                expected.push_back(state.shown + "|" + std::to_string(state.count));
             }
-            rows.emplace_back(group, element);
-            if (!seen.insert(group.key + "/" + element.key).second) {
-                continue;
+            std::sort(expected.begin(), expected.end());
+            for (uint64 workers : c.workers) {
+                SCOPED_TRACE(std::to_string(workers) + " workers");
+                PartitionedAggHT* table = build(c, rows, workers, distinct);
+                EXPECT_EQ(table->getSize(), model.size());
+                EXPECT_EQ(scanned(*table, c.groupType), expected);
             }
-            GroupModel& state = model[group.key];
-            state.shown = group.shown;
-            if (element.key != "null") {
-                state.count++;
-            }
-        }
-        std::vector<std::string> expected;
-        for (const auto& [key, state] : model) {
-            expected.push_back(state.shown + "|" + std::to_string(state.count));
-        }
-        std::sort(expected.begin(), expected.end());
-        for (uint64 workers : c.workers) {
-            SCOPED_TRACE(std::to_string(workers) + " workers");
-            PartitionedAggHT* table = build(c, rows, workers);
-            EXPECT_EQ(table->getSize(), model.size());
-            EXPECT_EQ(scanned(*table, c.groupType), expected);
         }
     }
 }

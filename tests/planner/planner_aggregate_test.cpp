@@ -1,9 +1,11 @@
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <string>
 #include <vector>
 
 #include "engine/facade/orvane_db.hpp"
+#include "execution/hash_tables/partitioned_agg_ht.hpp"
 #include "planner/rewriters/aggregates_rewriter.hpp"
 #include "planner_engine_support.hpp"
 
@@ -127,6 +129,94 @@ TEST(PlannerAggregateTest, LaterEvaluationsStartWithoutOldGroups) {
     };
     EXPECT_EQ(count("c"), 1u);
     EXPECT_EQ(count("d"), 0u);
+}
+
+struct DistinctStepCase {
+    const char* name;
+    // Whether every predicate has set semantics.
+    bool sets;
+    const char* program;
+    // Whether the aggregate's input keeps its distinct step.
+    bool distinctStep;
+    // The rows of s, of one column or two.
+    Rows rows;
+};
+
+// The rows of a head of one column or more, sorted.
+Rows storedRows(OrvaneDB& db, const char* name, uint32 arity) {
+    PredicateTables& table = *db.getSchema()->getPredicateTable(db.getSchema()->createPredicate(&db.context(), name, arity));
+    table.initializeChunks();
+    Rows rows;
+    auto collect = [&rows](DataChunk& chunk) {
+        for (uint64 row = 0; row < chunk.count; row++) {
+            std::string text;
+            for (uint64 column = 0; column < chunk.columnCount(); column++) {
+                text += (column > 0 ? "," : "") + chunk.getValue(column, row).toString();
+            }
+            rows.push_back(text);
+        }
+    };
+    if (table.getPredicate()->isDistinct()) {
+        PartitionedPRLHashTable& distinct = *table.getPartitionedPRLHashTable();
+        for (uint64 offset = 0; offset < distinct.getSize();) {
+            DataChunk chunk;
+            chunk.initialize(distinct.getTypes());
+            distinct.scan(offset, chunk, STANDARD_VECTOR_SIZE);
+            offset += chunk.count;
+            collect(chunk);
+        }
+    } else {
+        for (uint64 i = 0; i < table.getChunks().chunkCount(); i++) {
+            collect(table.getChunks().getChunk(i));
+        }
+    }
+    std::sort(rows.begin(), rows.end());
+    return rows;
+}
+
+// The distinct step of an aggregate input is left out only where distinct body rows are
+// distinct elements: one atom over a set, each column its own variable, all in the element
+// tuple or the group. Everywhere else it stays, and drops the rows it must.
+TEST(PlannerAggregateTest, DistinctStepIsLeftOutOnlyWhereItDropsNothing) {
+    const char* facts = "p(1, 1, 5). p(2, 1, 5). p(3, 2, 7). p(4, 4, 6). p(1, 1, 5). q(1). q(3).\n";
+    const std::vector<DistinctStepCase> cases = {
+        {"one atom over a set", true, "s(G, S) :- S = #sum{X, I ; G : p(I, G, X)}.", false, {"1,10", "2,7", "4,6"}},
+        {"inferred group", true, "g(G) :- p(_, G, _). s(G, S) :- g(G), S = #sum{X, I : p(I, G, X)}.", false,
+         {"1,10", "2,7", "4,6"}},
+        {"a bag with a repeated row", false, "s(G, S) :- S = #sum{X, I ; G : p(I, G, X)}.", true,
+         {"1,10", "2,7", "4,6"}},
+        {"a column outside the tuple", true, "s(G, S) :- S = #sum{X ; G : p(I, G, X)}.", true,
+         {"1,5", "2,7", "4,6"}},
+        {"an anonymous column", true, "s(S) :- S = #sum{X, G : p(_, G, X)}.", true, {"18"}},
+        {"a repeated variable", true, "s(I, S) :- S = #sum{X ; I : p(I, I, X)}.", true, {"1,5", "4,6"}},
+        {"a constant", true, "s(S) :- S = #sum{X, I : p(I, 1, X)}.", true, {"10"}},
+        {"two atoms", true, "s(G, S) :- S = #sum{X, I ; G : p(I, G, X), q(I)}.", true, {"1,5", "2,7"}},
+        {"#count over a column outside the tuple", true, "s(G, N) :- N = #count{I ; G : p(I, G, X)}.", true,
+         {"1,2", "2,1", "4,1"}},
+    };
+    for (const DistinctStepCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        for (uint64 threads : {1, 15}) {
+            OrvaneDB db(std::make_unique<Schema>("aggregates"));
+            db.context().options().threads = threads;
+            db.context().options().distinct = c.sets;
+            db.runFromInputString(std::string(facts) + c.program);
+            const uint32 arity = c.rows[0].find(',') == std::string::npos ? 1 : 2;
+            EXPECT_EQ(storedRows(db, "s", arity), c.rows) << threads << " threads";
+            uint64 inputs = 0;
+            for (Predicate* predicate : db.getSchema()->getPredicates()) {
+                const std::string name = predicate->getName();
+                if (name.rfind(Predicate::INTERNAL_PREDICATE_AGG_PREFIX, 0) != 0) {
+                    continue;
+                }
+                PartitionedAggHT* table = db.getSchema()->getPredicateTable(predicate)->getPartitionedAggHashTable();
+                ASSERT_NE(table, nullptr) << name;
+                EXPECT_EQ(table->isDistinct(), c.distinctStep) << name;
+                inputs++;
+            }
+            EXPECT_EQ(inputs, 1u);
+        }
+    }
 }
 
 } // namespace

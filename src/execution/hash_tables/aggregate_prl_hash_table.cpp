@@ -10,6 +10,7 @@
 #include "execution/functions/aggregate_function.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
+#include "execution/hash_tables/scratch_vector.hpp"
 
 namespace orvane {
 
@@ -69,14 +70,15 @@ void AggregatePRLHashTable::addChunk(Vector& hashes, DataChunk& groups, DataChun
     if (n == 0) {
         return;
     }
-    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    SelectionVector created(n);
+    ScratchVector addresses(addressType(), n);
+    sel_t createdRows[STANDARD_VECTOR_SIZE];
+    SelectionVector created = n <= STANDARD_VECTOR_SIZE ? SelectionVector(createdRows) : SelectionVector(n);
     uint64 newCount;
-    findOrCreateGroups(hashes, groups, addresses, newCount, created);
-    AggregateFunction::initStates(layout, addresses, created, newCount);
+    findOrCreateGroups(hashes, groups, addresses.get(), newCount, created);
+    AggregateFunction::initStates(layout, addresses.get(), created, newCount);
     for (uint64 a = 0; a < aggregates.size(); a++) {
         internalizeStrings(payload.columns[a], payload.count);
-        AggregateFunction::updateStates(layout, addresses, payload.columns[a], payload.count, a);
+        AggregateFunction::updateStates(layout, addresses.get(), payload.columns[a], payload.count, a);
     }
 }
 

@@ -9,6 +9,7 @@
 #include "execution/functions/aggregate_function.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
+#include "execution/hash_tables/scratch_vector.hpp"
 
 namespace orvane {
 
@@ -72,6 +73,11 @@ void PartitionedAggHT::ensurePartitionAggHt(uint64 partition) {
         std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes, capacity, true, aggregates);
 }
 
+void PartitionedAggHT::limitEstimatedGroups(uint64 groups) {
+    // Zero stands for no estimate; one group is the least a table holds.
+    estimatedGroups = std::max<uint64>(1, estimatedGroups == 0 ? groups : std::min(estimatedGroups, groups));
+}
+
 void PartitionedAggHT::hashGroups(DataChunk& chunk, Vector& hashes) const {
     if (groupCols.empty()) {
         PRLHashTable::hashChunk(chunk, hashes);
@@ -84,15 +90,23 @@ void PartitionedAggHT::routeRows(const uint64* groupHashes, uint64 n, std::vecto
                                  SelectionVector& routed) const {
     starts.assign(numPartitions + 1, 0);
     for (uint64 i = 0; i < n; i++) {
-        starts[partitionOf(groupHashes[i]) + 1]++;
+        starts[partitionOf(groupHashes[i])]++;
     }
+    // starts[p] first counts partition p's rows, then serves as its write cursor, which ends
+    // where partition p + 1 begins: a shift by one entry then gives the starts.
+    uint64 total = 0;
     for (uint64 p = 0; p < numPartitions; p++) {
-        starts[p + 1] += starts[p];
+        const uint64 rows = starts[p];
+        starts[p] = total;
+        total += rows;
     }
-    std::vector<uint64> fill(starts.begin(), starts.end() - 1);
     for (uint64 i = 0; i < n; i++) {
-        routed.setIndex(fill[partitionOf(groupHashes[i])]++, i);
+        routed.setIndex(starts[partitionOf(groupHashes[i])]++, i);
     }
+    for (uint64 p = numPartitions; p > 0; p--) {
+        starts[p] = starts[p - 1];
+    }
+    starts[0] = 0;
 }
 
 void PartitionedAggHT::addChunk(DataChunk& chunk) {
@@ -129,12 +143,10 @@ bool PartitionedAggHT::addPartitionRows(uint64 partition, DataChunk& rows, Vecto
         return true;
     }
     // Hashed before the lock: the partition is held only for the table work.
-    Vector rowHashes(hashType(), std::max(n, STANDARD_VECTOR_SIZE));
+    ScratchVector rowHashes(hashType(), n);
     if (distinct) {
-        PRLHashTable::hashChunk(rows, rowHashes);
+        PRLHashTable::hashChunk(rows, rowHashes.get());
     }
-    Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    SelectionVector admitted(n);
     std::unique_lock<std::mutex> guard(partitionMutexes[partition], std::defer_lock);
     if (!wait && !guard.try_lock()) {
         return false;
@@ -143,33 +155,42 @@ bool PartitionedAggHT::addPartitionRows(uint64 partition, DataChunk& rows, Vecto
         guard.lock();
     }
     ensurePartitionAggHt(partition);
+    if (!distinct) {
+        aggregateRows(partition, groupHashes, rows);
+        return true;
+    }
+    // Each whole input row is aggregated once per table.
+    PRLHashTable& seen = *partitionDistinctHts[partition];
+    if ((seen.getSize() + n) * 4 > seen.getCapacity() * 3) {
+        // Every input row may become a member, and each growth re-hashes all stored rows:
+        // growing fourfold halves that work against doubling.
+        seen.resize(seen.getCapacity() * 4);
+    }
+    ScratchVector addresses(addressType(), n);
+    sel_t admittedRows[STANDARD_VECTOR_SIZE];
+    SelectionVector admitted = n <= STANDARD_VECTOR_SIZE ? SelectionVector(admittedRows) : SelectionVector(n);
+    uint64 newCount;
+    seen.findOrCreateGroups(rowHashes.get(), rows, addresses.get(), newCount, admitted);
+    if (newCount == 0) {
+        return true;
+    }
     DataChunk view;
     view.initAndReference(rows);
     Vector hashView(groupHashes);
-    if (distinct) {
-        // Each whole input row is aggregated once per table.
-        PRLHashTable& seen = *partitionDistinctHts[partition];
-        if ((seen.getSize() + n) * 4 > seen.getCapacity() * 3) {
-            // Every input row may become a member, and each growth re-hashes all stored rows:
-            // growing fourfold halves that work against doubling.
-            seen.resize(seen.getCapacity() * 4);
-        }
-        uint64 newCount;
-        seen.findOrCreateGroups(rowHashes, view, addresses, newCount, admitted);
-        if (newCount == 0) {
-            return true;
-        }
-        if (newCount < n) {
-            view.slice(admitted, newCount);
-            hashView.slice(admitted, newCount);
-        }
+    if (newCount < n) {
+        view.slice(admitted, newCount);
+        hashView.slice(admitted, newCount);
     }
-    DataChunk groups;
-    groups.initAndReference(view, groupCols);
-    DataChunk payload;
-    payload.initAndReference(view, payloadCols);
-    partitionAggHts[partition]->addChunk(hashView, groups, payload);
+    aggregateRows(partition, hashView, view);
     return true;
+}
+
+void PartitionedAggHT::aggregateRows(uint64 partition, Vector& groupHashes, DataChunk& rows) {
+    DataChunk groups;
+    groups.initAndReference(rows, groupCols);
+    DataChunk payload;
+    payload.initAndReference(rows, payloadCols);
+    partitionAggHts[partition]->addChunk(groupHashes, groups, payload);
 }
 
 void PartitionedAggHT::flushToPartition(uint64 partition, Vector& addresses, Vector& hashes, uint64 count) {
@@ -219,6 +240,14 @@ void PartitionedAggHT::combineLocalHt(std::unique_ptr<AggregatePRLHashTable> loc
                 break;
             }
         }
+    }
+}
+
+void PartitionedAggHT::mergeLocal(std::unique_ptr<AggregatePRLHashTable> local) {
+    if (groupCols.empty()) {
+        merge(0, std::move(local));
+    } else {
+        combineLocalHt(std::move(local));
     }
 }
 

@@ -47,14 +47,16 @@ public:
     // Orders the n rows by partition: the rows of partition p, in row order, are entries
     // starts[p] .. starts[p + 1] - 1 of routed (starts has numPartitions + 1 entries).
     void routeRows(const uint64* groupHashes, uint64 n, std::vector<uint64>& starts, SelectionVector& routed) const;
-    // Adds rows that all belong to one partition (groupHashes as hashGroups gives them) to a
-    // distinct table: rows already seen there are dropped. Takes the partition's mutex, or with
+    // Adds rows that all belong to one partition (groupHashes as hashGroups gives them); a
+    // distinct table drops the rows already seen there. Takes the partition's mutex, or with
     // wait false only when it is free; returns whether the rows were added.
     bool addPartitionRows(uint64 partition, DataChunk& rows, Vector& groupHashes, bool wait = true);
     // Creates the partition's tables when absent; the caller holds the partition's mutex.
     void ensurePartitionAggHt(uint64 partition);
     // Merges a worker's private grouped table into the partitions.
     void combineLocalHt(std::unique_ptr<AggregatePRLHashTable> local);
+    // Merges a worker's private table: grouped through the partitions, ungrouped into the first.
+    void mergeLocal(std::unique_ptr<AggregatePRLHashTable> local);
     // Merges a worker's private table into one partition whole (ungrouped aggregates use 0).
     void merge(uint64 partition, std::unique_ptr<AggregatePRLHashTable> local);
     // Folds the partitions into one table; runs once, with no other operation in progress.
@@ -73,6 +75,8 @@ public:
     uint64 getNumPartitions() const { return numPartitions; }
     bool isDistinct() const { return distinct; }
     void setDistinct(bool value) { distinct = value; }
+    // Lowers the group estimate that sizes partition tables created from now on.
+    void limitEstimatedGroups(uint64 groups);
     // Whether the group columns equal the given ones as sets.
     bool checkGroups(const std::vector<uint64>& groups) const;
     // Whether payloadCols[i] is a payload column bound (first binding) to aggregates[i] for every i.
@@ -82,6 +86,8 @@ private:
     // Folds the partitions into one table; the caller holds `mutex` exclusively.
     void finalizeLocked();
     void ensureFinalized();
+    // Folds rows of one partition into its groups; the caller holds the partition's mutex.
+    void aggregateRows(uint64 partition, Vector& groupHashes, DataChunk& rows);
     // Merges count staged rows of a local table into one partition, under its mutex.
     void flushToPartition(uint64 partition, Vector& addresses, Vector& hashes, uint64 count);
 

@@ -9,6 +9,7 @@
 #include "execution/aggregates/aggregate_messages.hpp"
 #include "execution/hash_tables/partitioned_agg_ht.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
+#include "execution/hash_tables/scratch_vector.hpp"
 #include "execution/pipeline/thread_context.hpp"
 #include "parser/predicate.hpp"
 
@@ -20,7 +21,13 @@ namespace {
 inline constexpr uint64 SCAN_BLOCK_ROWS = STANDARD_VECTOR_SIZE;
 // Tables of at most this many groups are collapsed into one table when the build ends.
 inline constexpr uint64 COLLAPSE_LIMIT = 4095;
+// A thread's pre-aggregation table: 16384 slots, handed on at 8192 groups, so that it never
+// grows and its slots and rows stay in the core's cache.
 inline constexpr uint64 GROUPED_LOCAL_CAPACITY = 16384;
+inline constexpr uint64 PRE_AGGREGATED_GROUPS = 8192;
+// Fewer rows per group than this between two hand-ons make pre-aggregation cost more than it
+// saves: every group is then stored, re-hashed and merged once more.
+inline constexpr uint64 PRE_AGGREGATION_MIN_ROWS_PER_GROUP = 4;
 inline constexpr uint64 GLOBAL_LOCAL_CAPACITY = 2;
 
 std::vector<LogicalType> typesAt(const std::vector<LogicalType>& types, const std::vector<uint64>& positions) {
@@ -165,48 +172,58 @@ AtomResult PhysicalPartitionedAggHT::sink(ThreadContext& thread, DataChunk& inpu
     if (!table.isInitialized()) {
         table.initialize(projected);
     }
-    if (table.isDistinct()) {
-        if (!local.staging) {
-            local.staging = DistinctAggStaging::forTable(table);
+    if (local.threadState == nullptr) {
+        local.threadState = &static_cast<PartitionedAggGlobalState&>(global).threads.forThisThread();
+    }
+    PartitionedAggThreadState& mine = *local.threadState;
+    if (table.isDistinct() || mine.staging) {
+        if (!mine.staging) {
+            mine.staging = std::make_unique<AggPartitionStaging>(table);
         }
-        local.staging->add(projected);
+        mine.staging->add(projected);
     } else if (groupColumns.empty()) {
-        if (!local.localTable) {
-            local.localTable = std::make_unique<AggregatePRLHashTable>(
+        if (!mine.localTable) {
+            mine.localTable = std::make_unique<AggregatePRLHashTable>(
                 bufferManager, std::vector<LogicalType>(), GLOBAL_LOCAL_CAPACITY, false, aggregates);
         }
         DataChunk payload = referenceColumns(projected, payloadColumns);
-        local.localTable->addChunk(payload);
+        mine.localTable->addChunk(payload);
     } else {
-        if (!local.localTable) {
-            local.localTable = std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes,
-                                                                       GROUPED_LOCAL_CAPACITY, true, aggregates);
-        }
-        DataChunk groups = referenceColumns(projected, groupColumns);
-        DataChunk payload = referenceColumns(projected, payloadColumns);
-        Vector hashes(hashType(), std::max(groups.count, STANDARD_VECTOR_SIZE));
-        groups.hash(hashes);
-        local.localTable->addChunk(hashes, groups, payload);
+        preAggregate(projected, table, mine);
     }
     thread.profiler.endPhysicalAtom(input);
     return AtomResult::HAS_MORE;
 }
 
-void PhysicalPartitionedAggHT::combine(ThreadContext& thread, PhysicalAtomState& state,
-                                       GlobalPhysicalAtomState& global) const {
+void PhysicalPartitionedAggHT::preAggregate(DataChunk& projected, PartitionedAggHT& table,
+                                            PartitionedAggThreadState& mine) const {
+    if (!mine.localTable) {
+        mine.localTable =
+            std::make_unique<AggregatePRLHashTable>(bufferManager, groupTypes, GROUPED_LOCAL_CAPACITY, true, aggregates);
+    }
+    DataChunk groups = referenceColumns(projected, groupColumns);
+    DataChunk payload = referenceColumns(projected, payloadColumns);
+    ScratchVector hashes(hashType(), groups.count);
+    groups.hash(hashes.get());
+    mine.localTable->addChunk(hashes.get(), groups, payload);
+    mine.absorbedRows += projected.count;
+    const uint64 groupsHeld = mine.localTable->getSize();
+    if (groupsHeld < PRE_AGGREGATED_GROUPS) {
+        return;
+    }
+    // The table leaves the cache from here on: its groups go to the partitions. Rows that
+    // seldom met an earlier row of their group go there directly from now on.
+    if (mine.absorbedRows < groupsHeld * PRE_AGGREGATION_MIN_ROWS_PER_GROUP) {
+        mine.staging = std::make_unique<AggPartitionStaging>(table);
+    }
+    table.mergeLocal(std::move(mine.localTable));
+    mine.absorbedRows = 0;
+}
+
+void PhysicalPartitionedAggHT::combine(ThreadContext& thread, PhysicalAtomState&, GlobalPhysicalAtomState&) const {
+    // A build task's groups and rows stay with its thread for the thread's next task: the
+    // finalize hands them all to the table.
     thread.profiler.startPhysicalAtom(this);
-    auto& local = static_cast<PartitionedAggLocalState&>(state);
-    if (mode == PhysicalHashType::BUILD_SINK && local.staging) {
-        DistinctAggStaging::finish(std::move(local.staging));
-    }
-    if (mode == PhysicalHashType::BUILD_SINK && local.localTable) {
-        PartitionedAggHT& table = sinkTable(global);
-        if (groupColumns.empty() && !table.isDistinct()) {
-            table.merge(0, std::move(local.localTable));
-        } else {
-            table.combineLocalHt(std::move(local.localTable));
-        }
-    }
     thread.profiler.endPhysicalAtomCombine();
 }
 
@@ -214,6 +231,7 @@ void PhysicalPartitionedAggHT::finalize(ThreadContext& thread, GlobalPhysicalAto
     thread.profiler.startPhysicalAtom(this);
     if (mode == PhysicalHashType::BUILD_SINK) {
         PartitionedAggHT& table = sinkTable(global);
+        static_cast<PartitionedAggGlobalState&>(global).threads.flushInto(table);
         const std::vector<LogicalType> seen = table.getInputTypes();
         if (seen.size() == tables->getTypes().size()) {
             tables->setTypes(seen);

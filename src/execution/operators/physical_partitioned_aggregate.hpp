@@ -8,8 +8,7 @@
 #include "core/data_chunk.hpp"
 #include "core/numeric_types.hpp"
 #include "core/types.hpp"
-#include "execution/hash_tables/aggregate_prl_hash_table.hpp"
-#include "execution/hash_tables/distinct_agg_staging.hpp"
+#include "execution/operators/partitioned_agg_thread_states.hpp"
 #include "execution/pipeline/physical_atom.hpp"
 #include "execution/operators/physical_hash_type.hpp"
 
@@ -20,12 +19,11 @@ class BufferManager;
 class PartitionedAggHT;
 class PredicateTables;
 
-// A task's private data: the build sink's own table, and the resume points of a scan.
+// A task's private data: the build sink's way to its thread's groups, and the resume points
+// of a scan.
 struct PartitionedAggLocalState : PhysicalAtomState {
-    // Build sink: created on the first chunk, handed to the shared table by combine.
-    std::unique_ptr<AggregatePRLHashTable> localTable;
-    // Build sink of a distinct table: rows gathered per partition, flushed by combine.
-    std::unique_ptr<DistinctAggStaging> staging;
+    // Build sink: this thread's groups and staged rows, found on the first chunk.
+    PartitionedAggThreadState* threadState = nullptr;
     // Scan source and scan mode: global position of the next group to scan.
     uint64 position = 0;
     // Scan source: groups still to scan in this task's range.
@@ -47,14 +45,17 @@ struct PartitionedAggScanState : GlobalPhysicalAtomState {
     uint64 nextGroup = 0;
 };
 
-// The build sink's shared table, which every task of the build rule merges into.
+// The build sink's shared table, which every task of the build rule merges into, and what each
+// worker thread keeps for it until the finalize.
 struct PartitionedAggGlobalState : GlobalPhysicalAtomState {
     PartitionedAggHT* aggHT = nullptr;
+    PartitionedAggThreadStates threads;
 };
 
 // Grouped aggregation through an aggregate predicate's partitioned table. The constructor
-// fixes the role: the sink that folds each body row into its group's states (each task in a
-// private table, merged at combine), the source that scans the finished groups with their
+// fixes the role: the sink that folds each body row into its group's states (each worker
+// thread in a small table of its own or through per-partition staging, handed to the shared
+// table at finalize), the source that scans the finished groups with their
 // results, or the operator that attaches the results of each input row's group (dropping rows
 // without one) or, in scan mode, combines every input row with every group.
 class PhysicalPartitionedAggHT : public PhysicalAtom {
@@ -107,6 +108,9 @@ private:
     // Points the output's group and result columns at the scanned block.
     void referenceScanned(DataChunk& output, PartitionedAggLocalState& state) const;
     PartitionedAggHT& sinkTable(GlobalPhysicalAtomState& global) const;
+    // Folds a chunk into this thread's small table of groups, handing them to the shared
+    // table when it is full.
+    void preAggregate(DataChunk& projected, PartitionedAggHT& table, PartitionedAggThreadState& mine) const;
 
     BufferManager& bufferManager;
     PredicateTables* tables = nullptr;

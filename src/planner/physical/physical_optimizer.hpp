@@ -161,6 +161,9 @@ private:
     void generatePhysicalAgg(Atom& atom, std::vector<uint64>& columns,
                              std::vector<std::unique_ptr<PhysicalAtom>>& operators);
     std::unique_ptr<PhysicalAtom> generateAggregateSink(Rule& rule, uint64 sourceThreads);
+    // Whether the rule's body rows provably reach its head as distinct rows, so that the
+    // aggregate input needs no distinct step.
+    bool bodyRowsAreDistinctElements(Rule& rule);
     // A fresh rule column of the type; every operator is built after all columns exist.
     uint64 addColumn(const LogicalType& type);
     // The rows a positive atom reads: the delta of the variant's delta atom, else every row.

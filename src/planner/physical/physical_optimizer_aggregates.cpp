@@ -1,4 +1,5 @@
 #include <algorithm>
+#include <unordered_set>
 
 #include "core/error_handler.hpp"
 #include "engine/catalog/client_context.hpp"
@@ -158,6 +159,33 @@ void PhysicalOptimizer::generatePhysicalAgg(Atom& atom, std::vector<uint64>& col
                                                                    atom.hasExplicitGroups()));
 }
 
+bool PhysicalOptimizer::bodyRowsAreDistinctElements(Rule& rule) {
+    // One positive atom over a stored set, read whole, every column a variable of its own
+    // that reaches the head unconverted: distinct body rows are distinct head rows, so a
+    // distinct step would drop nothing. A repeated variable, a constant or an anonymous
+    // column, a second atom or comparison, a bag, a delta or a head cast breaks this.
+    const std::vector<Atom>& body = rule.getBody();
+    const PredicateTables& head = tablesOf(rule.getHead()[0].getPredicate());
+    if (recursive || head.isRecursive() || body.size() != 1 || atomColumns.empty() || headColumns.empty()) {
+        return false;
+    }
+    const Atom& atom = body[0];
+    if (atom.getType() != AtomType::CLASSICAL || atom.isNegative() || atom.getPredicate() == nullptr ||
+        !atom.getPredicate()->isDistinct() || tablesOf(atom.getPredicate()).isRecursive()) {
+        return false;
+    }
+    const std::vector<uint64>& columns = atomColumns[0];
+    if (columns.size() != atom.getTerms().size() || columns.size() != atom.getPredicate()->getArity()) {
+        return false;
+    }
+    const std::unordered_set<uint64> distinctColumns(columns.begin(), columns.end());
+    const std::unordered_set<uint64> headed(headColumns[0].begin(), headColumns[0].end());
+    if (distinctColumns.size() != columns.size()) {
+        return false;
+    }
+    return std::all_of(columns.begin(), columns.end(), [&](uint64 column) { return headed.count(column) != 0; });
+}
+
 std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateAggregateSink(Rule& rule, uint64 sourceThreads) {
     PredicateTables* tables = &tablesOf(rule.getHead()[0].getPredicate());
     const Predicate::AggregatePredicateInfo info =
@@ -172,9 +200,7 @@ std::unique_ptr<PhysicalAtom> PhysicalOptimizer::generateAggregateSink(Rule& rul
     // reporting no thread limit does not make them reserve a huge directory up front.
     const uint64 expectedRows = std::min<uint64>(sourceThreads, MAXIMUM_HINTED_MORSELS) * 4096;
     auto& table = tables->createPartitionedAggHashTable(info.groups, info.payloads, aggregates, expectedRows);
-    if (info.distinct) {
-        table->setDistinct(true);
-    }
+    table->setDistinct(info.distinct && !bodyRowsAreDistinctElements(rule));
     std::vector<uint64> selected;
     return std::make_unique<PhysicalPartitionedAggHT>(context.bufferManager(), columnTypes, columns, selected, tables, info.groups,
                                                       info.payloads, aggregates);
