@@ -66,6 +66,8 @@ void PartitionedAggHT::ensurePartitionAggHt(uint64 partition) {
     }
     if (distinct) {
         partitionDistinctHts[partition] = std::make_unique<PRLHashTable>(bufferManager, inputTypes, capacity, true);
+        // Only membership is asked of this set: rows of a few small integers keep just their keys.
+        partitionDistinctHts[partition]->allowPackedKeys();
     } else if (groupCols.empty()) {
         capacity = 2;
     }
