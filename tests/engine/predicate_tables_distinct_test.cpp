@@ -230,6 +230,48 @@ TEST(PredicateTablesDistinctTest, DeltasOfEverySizeReadEveryRowOnce) {
     tables.releaseDeltas();
 }
 
+// Long strings of a copied delta live in the copy itself: a chunk handed out keeps them after
+// the next merge has dropped the copy.
+TEST(PredicateTablesDistinctTest, StringsOfACopiedDeltaOutliveTheIteration) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = tablesOf(*context, "s", 1);
+    tables.getPredicate()->setDistinct();
+    tables.setTypes({LogicalTypeId::STRING});
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    auto longText = [](int round, int row) {
+        return "a string too long to be stored inline, round " + std::to_string(round) + " row " + std::to_string(row);
+    };
+    DataChunk held;
+    for (int round = 0; round < 3; round++) {
+        tables.initializeDelta();
+        DataChunk chunk;
+        chunk.initialize(std::vector<LogicalType>{LogicalTypeId::STRING});
+        for (int row = 0; row < 50; row++) {
+            chunk.setValue(0, row, Value(longText(round, row)));
+        }
+        chunk.count = 50;
+        tables.appendInDistinctHT(chunk);
+        tables.mergeDelta();
+        tables.resetDeltaCount();
+        if (round > 0) {
+            RowSet kept;
+            for (uint64 row = 0; row < held.count; row++) {
+                kept.insert(rowText(held, row));
+            }
+            RowSet expected;
+            for (int row = 0; row < 50; row++) {
+                expected.insert(longText(round - 1, row));
+            }
+            EXPECT_EQ(kept, expected) << "round " << round;
+        }
+        held = tables.getChunkFromDistinct(0, STANDARD_VECTOR_SIZE);
+        ASSERT_EQ(held.count, 50U);
+    }
+    tables.setRecursive(false);
+    tables.releaseDeltas();
+}
+
 // Widening the columns while a delta is active: the delta is read in the new types.
 TEST(PredicateTablesDistinctTest, ADeltaReadAfterACastHasTheNewTypes) {
     auto context = engine_test::makeContext();
