@@ -319,4 +319,22 @@ TEST(DifferentialTest, CounterLoopAgreesAtEveryThreadCount) {
     }
 }
 
+// A counter whose values outgrow the column type its first rows gave: every iteration's plan
+// widens the column until the types settle, and no value is cast back into a narrower one.
+TEST(DifferentialTest, ACounterOutgrowingItsColumnTypeKeepsEveryValue) {
+    for (const int64 first : {int64(65530), int64(4294967290)}) {
+        const std::string start = std::to_string(first);
+        const std::string program = "n(0).\nn(" + start + ") :- n(0).\nn(Y) :- n(X), Y = X + 1, X >= " + start +
+                                    ", X < " + std::to_string(first + 10) + ".\n";
+        Relation expected{{0}};
+        for (int64 value = first; value <= first + 10; value++) {
+            expected.insert({value});
+        }
+        for (const EngineRun& run : RUNS) {
+            SCOPED_TRACE(program + "-t " + run.threads);
+            EXPECT_EQ(difference(expected, evaluateByEngine(program, run, {{"n", 1}}).at("n")), "");
+        }
+    }
+}
+
 } // namespace

@@ -176,6 +176,125 @@ TEST(PredicateTablesDistinctTest, DeltaWindowsSpanPartitions) {
     tables.releaseDeltas();
 }
 
+// Deltas below, at and above the size that is copied out once per iteration: whole-chunk and
+// odd windows read every row once, and a chunk handed out keeps its rows after the next merge.
+TEST(PredicateTablesDistinctTest, DeltasOfEverySizeReadEveryRowOnce) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = distinctTables(*context);
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    int64 next = 0;
+    DataChunk held;
+    RowSet heldRows;
+    for (uint64 size : {1, 1023, 1024, 1025, 4096, 4097, 6000, 3}) {
+        SCOPED_TRACE("delta of " + std::to_string(size));
+        tables.initializeDelta();
+        std::vector<std::vector<int64>> rows;
+        RowSet fresh;
+        for (uint64 i = 0; i < size; i++, next++) {
+            rows.push_back({next, -next});
+            fresh.insert(pairText(next, -next));
+        }
+        for (uint64 first = 0; first < rows.size(); first += STANDARD_VECTOR_SIZE) {
+            const uint64 last = std::min<uint64>(rows.size(), first + STANDARD_VECTOR_SIZE);
+            DataChunk chunk = bigintChunk({rows.begin() + first, rows.begin() + last}, 2);
+            tables.appendInDistinctHT(chunk);
+        }
+        tables.mergeDelta();
+        tables.resetDeltaCount();
+        if (held.count > 0) {
+            RowSet still;
+            for (uint64 row = 0; row < held.count; row++) {
+                still.insert(rowText(held, row));
+            }
+            EXPECT_EQ(still, heldRows);
+        }
+        EXPECT_EQ(distinctRows(tables), fresh);
+        RowSet windows;
+        for (uint64 offset = 0; offset < size; offset += 700) {
+            DataChunk chunk = tables.getChunkFromDistinct(offset, 700);
+            ASSERT_EQ(chunk.count, std::min<uint64>(700, size - offset));
+            for (uint64 row = 0; row < chunk.count; row++) {
+                windows.insert(rowText(chunk, row));
+            }
+        }
+        EXPECT_EQ(windows, fresh);
+        EXPECT_EQ(tables.getChunkFromDistinct(size, STANDARD_VECTOR_SIZE).count, 0U);
+        held = tables.getChunkFromDistinct(0, STANDARD_VECTOR_SIZE);
+        heldRows.clear();
+        for (uint64 row = 0; row < held.count; row++) {
+            heldRows.insert(rowText(held, row));
+        }
+    }
+    tables.setRecursive(false);
+    tables.releaseDeltas();
+}
+
+// Long strings of a copied delta live in the copy itself: a chunk handed out keeps them after
+// the next merge has dropped the copy.
+TEST(PredicateTablesDistinctTest, StringsOfACopiedDeltaOutliveTheIteration) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = tablesOf(*context, "s", 1);
+    tables.getPredicate()->setDistinct();
+    tables.setTypes({LogicalTypeId::STRING});
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    auto longText = [](int round, int row) {
+        return "a string too long to be stored inline, round " + std::to_string(round) + " row " + std::to_string(row);
+    };
+    DataChunk held;
+    for (int round = 0; round < 3; round++) {
+        tables.initializeDelta();
+        DataChunk chunk;
+        chunk.initialize(std::vector<LogicalType>{LogicalTypeId::STRING});
+        for (int row = 0; row < 50; row++) {
+            chunk.setValue(0, row, Value(longText(round, row)));
+        }
+        chunk.count = 50;
+        tables.appendInDistinctHT(chunk);
+        tables.mergeDelta();
+        tables.resetDeltaCount();
+        if (round > 0) {
+            RowSet kept;
+            for (uint64 row = 0; row < held.count; row++) {
+                kept.insert(rowText(held, row));
+            }
+            RowSet expected;
+            for (int row = 0; row < 50; row++) {
+                expected.insert(longText(round - 1, row));
+            }
+            EXPECT_EQ(kept, expected) << "round " << round;
+        }
+        held = tables.getChunkFromDistinct(0, STANDARD_VECTOR_SIZE);
+        ASSERT_EQ(held.count, 50U);
+    }
+    tables.setRecursive(false);
+    tables.releaseDeltas();
+}
+
+// Widening the columns while a delta is active: the delta is read in the new types.
+TEST(PredicateTablesDistinctTest, ADeltaReadAfterACastHasTheNewTypes) {
+    auto context = engine_test::makeContext();
+    PredicateTables& tables = tablesOf(*context, "p", 1);
+    tables.getPredicate()->setDistinct();
+    tables.setTypes({LogicalTypeId::INTEGER});
+    for (int64 value : {5, 6, 7}) {
+        engine_test::addFact(tables, {Term(int32(value))});
+    }
+    tables.initializeChunks();
+    tables.setRecursive(true);
+    tables.initializeDelta();
+    EXPECT_EQ(tables.getChunkFromDistinct(0, STANDARD_VECTOR_SIZE).columns[0].getType().id(),
+              LogicalTypeId::INTEGER);
+    tables.castEntirePredicateTable({LogicalTypeId::BIGINT});
+    DataChunk chunk = tables.getChunkFromDistinct(0, STANDARD_VECTOR_SIZE);
+    ASSERT_EQ(chunk.count, 3U);
+    EXPECT_EQ(chunk.columns[0].getType().id(), LogicalTypeId::BIGINT);
+    EXPECT_EQ(distinctRows(tables), (RowSet{"5", "6", "7"}));
+    tables.setRecursive(false);
+    tables.releaseDeltas();
+}
+
 TEST(PredicateTablesDistinctTest, DeltasStartEmptyWithoutRows) {
     auto context = engine_test::makeContext();
     PredicateTables& tables = distinctTables(*context);

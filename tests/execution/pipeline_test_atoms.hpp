@@ -111,6 +111,18 @@ private:
     std::chrono::microseconds pause;
 };
 
+// A SequenceSource that tells the scheduler the rows it will read.
+class CountedSequenceSource : public SequenceSource {
+public:
+    CountedSequenceSource(Observations& observations, std::string name, uint64 chunks, uint64 rows, uint64 tasks)
+        : SequenceSource(observations, std::move(name), chunks, rows, tasks), total(chunks * rows) {}
+
+    uint64 knownSourceRows() const override { return total; }
+
+private:
+    uint64 total;
+};
+
 // Hands on each input in pieces of at most `piece` rows, copied into its output, one piece per
 // call (HAS_MORE until the last).
 class SplitOperator : public PhysicalAtom {
@@ -250,8 +262,9 @@ public:
         bool produced = false;
     };
 
-    FailingAtom(FailPoint point, std::string message, bool foreign = false)
-        : PhysicalAtom({BIGINT_TYPE}), point(point), message(std::move(message)), foreign(foreign) {}
+    // With `counted`, the source tells the scheduler its one row.
+    FailingAtom(FailPoint point, std::string message, bool foreign = false, bool counted = false)
+        : PhysicalAtom({BIGINT_TYPE}), point(point), message(std::move(message)), foreign(foreign), counted(counted) {}
 
     AtomResult getData(ThreadContext& thread, DataChunk& output, PhysicalAtomState& state,
                        GlobalPhysicalAtomState& global) const override {
@@ -282,6 +295,7 @@ public:
         failAt(FailPoint::FINALIZE);
     }
     uint64 getMaxThreads() const override { return 1; }
+    uint64 knownSourceRows() const override { return counted ? 1 : UNKNOWN_ROWS; }
     std::unique_ptr<PhysicalAtomState> getState() const override {
         failAt(FailPoint::GET_STATE);
         return std::make_unique<State>();
@@ -301,6 +315,7 @@ private:
     FailPoint point;
     std::string message;
     bool foreign;
+    bool counted;
 };
 
 // A rule over the given atoms, taking them over.

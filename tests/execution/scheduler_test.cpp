@@ -87,6 +87,135 @@ TEST_P(SchedulerThreadsTest, EveryChunkRunsExactlyOnce) {
 
 INSTANTIATE_TEST_SUITE_P(ThreadCounts, SchedulerThreadsTest, ::testing::Values(1, 2, 15));
 
+std::shared_ptr<PhysicalRule> countedRule(Observations& observations, const std::string& name, uint64 chunks,
+                                          uint64 rows, uint64 tasks, uint64 priority) {
+    return makeRule(std::make_unique<CountedSequenceSource>(observations, name, chunks, rows, tasks),
+                    std::make_unique<KeepingSink>(observations, "K" + name), {}, priority);
+}
+
+struct PlacementCase {
+    const char* name;
+    // Chunks, rows per chunk and tasks of each rule of one priority; -1 chunks: one chunk,
+    // rows unknown to the scheduler.
+    std::vector<std::vector<int64>> rules;
+    bool onCaller;
+};
+
+// A group reading few rows in all, or having a single task, runs on the calling thread; a
+// larger one, or one whose rows are unknown, on the workers. Either way every row reaches its
+// sink once, every rule is finalized once after all its tasks, and every task is profiled.
+TEST(SchedulerTest, SmallGroupsRunOnTheCallingThread) {
+    const std::vector<PlacementCase> cases = {
+        {"three small rules", {{2, 10, 1}, {3, 7, 2}, {1, 1, 1}}, true},
+        {"one task of many rows", {{6, 1000, 1}}, true},
+        {"a rule without tasks", {{0, 1, 0}, {2, 5, 1}}, true},
+        {"two tasks of many rows", {{2, 1000, 1}, {2, 1000, 1}}, false},
+        {"rows unknown", {{-1, 10, 1}}, false},
+        {"a small and an unknown rule", {{1, 10, 1}, {-1, 10, 1}}, false},
+    };
+    Workers workers(4);
+    for (const PlacementCase& c : cases) {
+        SCOPED_TRACE(c.name);
+        Observations observations;
+        Rules rules;
+        std::vector<uint64> rows;
+        for (uint64 i = 0; i < c.rules.size(); i++) {
+            const std::vector<int64>& shape = c.rules[i];
+            const std::string name = std::to_string(i);
+            if (shape[0] < 0) {
+                rules.push_back(sequenceRule(observations, name, 1, uint64(shape[1]), uint64(shape[2]), 0));
+                rows.push_back(uint64(shape[1]));
+            } else {
+                rules.push_back(countedRule(observations, name, uint64(shape[0]), uint64(shape[1]), uint64(shape[2]), 0));
+                rows.push_back(uint64(shape[0] * shape[1]));
+            }
+        }
+        workers.scheduler.scheduleRules(rules);
+        PhysicalAtomProfiler profile = workers.scheduler.getAtomProfiler();
+        uint64 total = 0;
+        for (uint64 i = 0; i < rules.size(); i++) {
+            const uint64 tasks = rules[i]->getExpectedTasks();
+            EXPECT_TRUE(rules[i]->isFinalized());
+            EXPECT_EQ(rules[i]->getCompletedCount(), tasks + 1);
+            EXPECT_EQ(std::count(observations.events.begin(), observations.events.end(),
+                                 "K" + std::to_string(i) + ":finalize"),
+                      1);
+            EXPECT_EQ(std::count(observations.events.begin(), observations.events.end(),
+                                 "K" + std::to_string(i) + ":combine"),
+                      int64(tasks));
+            EXPECT_EQ(profile.statisticsOf(*rules[i]->getPhysicalAtoms()[0]).rows, rows[i]);
+            total += rows[i];
+        }
+        EXPECT_EQ(observations.keptValues.size(), total);
+        const uint64 onCaller = std::count(observations.threads.begin(), observations.threads.end(),
+                                           std::this_thread::get_id());
+        EXPECT_EQ(onCaller, c.onCaller ? observations.threads.size() : 0U);
+        workers.scheduler.clearThreadContexts();
+    }
+}
+
+// Groups on the calling thread and on the workers alternate by priority: each starts only
+// once every rule of a lower priority is finalized.
+TEST(SchedulerTest, PriorityOrderHoldsAcrossCallerAndWorkerGroups) {
+    Observations observations;
+    Rules rules = {countedRule(observations, "0", 2, 10, 1, 0), countedRule(observations, "1", 3, 1000, 2, 1),
+                   countedRule(observations, "2", 1, 1000, 2, 1), countedRule(observations, "3", 1, 5, 1, 2)};
+    Workers workers(4);
+    workers.scheduler.scheduleRules(rules);
+    Events events = observations.takeEvents();
+    auto position = [&events](const std::string& event) {
+        return static_cast<uint64>(std::find(events.begin(), events.end(), event) - events.begin());
+    };
+    const uint64 firstOfRule3 = position("3");
+    for (const std::string& earlier : {"K0:finalize", "K1:finalize", "K2:finalize"}) {
+        ASSERT_LT(position(earlier), events.size()) << earlier;
+        EXPECT_LT(position(earlier), firstOfRule3) << earlier;
+    }
+    EXPECT_LT(position("K0:finalize"), std::min(position("1"), position("2")));
+}
+
+// A failure on the calling thread reaches the caller as on a worker; the rest of its group
+// does not run, and the next batch runs as usual.
+TEST(SchedulerTest, AFailureOnTheCallingThreadReachesTheCaller) {
+    Workers workers(2);
+    for (FailPoint point : {FailPoint::GET_STATE, FailPoint::GET_DATA, FailPoint::SINK, FailPoint::FINALIZE}) {
+        SCOPED_TRACE(static_cast<int>(point));
+        Observations observations;
+        Rules rules = {makeRule(std::make_unique<FailingAtom>(point, "inline failure", false, true),
+                                std::make_unique<FailingAtom>(point, "inline failure")),
+                       countedRule(observations, "after", 1, 3, 1, 0)};
+        try {
+            workers.scheduler.scheduleRules(rules);
+            ADD_FAILURE() << "no failure raised";
+        } catch (const GenericException& error) {
+            EXPECT_STREQ(error.what(), "inline failure");
+        }
+        EXPECT_TRUE(observations.takeEvents().empty());
+        Observations after;
+        auto rule = countedRule(after, "next", 2, 3, 1, 0);
+        workers.scheduler.scheduleRules({rule});
+        EXPECT_TRUE(rule->isFinalized());
+        EXPECT_EQ(after.keptValues.size(), 6U);
+    }
+}
+
+// A cancellation requested before a batch stops it before anything of it runs, also where
+// the batch would have run on the calling thread.
+TEST(SchedulerTest, CancellationStopsACallerGroup) {
+    std::atomic<bool> cancel{true};
+    Scheduler scheduler(nullptr, &cancel);
+    TaskExecutor executor(scheduler.getQueue(), 2);
+    executor.startThreads();
+    Observations observations;
+    EXPECT_THROW(scheduler.scheduleRules({countedRule(observations, "0", 1, 3, 1, 0)}), InterruptException);
+    EXPECT_TRUE(observations.takeEvents().empty());
+    cancel.store(false);
+    auto rule = countedRule(observations, "1", 1, 3, 1, 0);
+    scheduler.scheduleRules({rule});
+    EXPECT_TRUE(rule->isFinalized());
+    executor.stopThreadsAndJoin();
+}
+
 TEST(SchedulerTest, RunsPriorityLevelsInAscendingOrder) {
     Observations observations;
     const std::vector<uint64> priorities = {1, 0, 1, 2};

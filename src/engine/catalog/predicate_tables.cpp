@@ -184,6 +184,8 @@ void PredicateTables::castEntirePredicateTable(const std::vector<LogicalType>& t
         deltaSize_ = distinctTable_->getSize();
     }
     types_ = targetTypes;
+    // The copy of a small delta holds the old types.
+    copySmallDelta();
     bumpRowVersion();
 }
 

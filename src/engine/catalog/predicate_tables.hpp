@@ -171,9 +171,13 @@ private:
     ClientContext& engineContext() const;
     BufferManager& bufferManager() const;
     std::unique_ptr<PartitionedPRLHashTable> newRowSet(const std::vector<LogicalType>& types) const;
-    // Up to count (at most a chunk's worth) delta rows from offset, taken from as many
-    // partitions' ranges as it takes; 0 rows only past the end.
+    // Up to count (at most a chunk's worth) delta rows from offset; 0 rows only past the end.
     DataChunk scanDelta(uint64 offset, uint64 count);
+    // The same rows taken from as many partitions' ranges as it takes.
+    DataChunk scanDeltaRanges(uint64 offset, uint64 count);
+    // Copies a delta of at most SMALL_DELTA_ROWS rows out of the full table, or drops the
+    // copy of the previous one; after every change of the delta's ranges or types.
+    void copySmallDelta();
     // With mutex_ held.
     PartitionedPRLHashTable& distinctTableLocked();
     // Converts the queued ground facts into whole chunks of `loaded`.
@@ -216,6 +220,12 @@ private:
     std::vector<uint64> deltaBegin_;
     std::vector<uint64> deltaEnd_;
     uint64 deltaSize_ = 0;
+    // A small delta is read by every rule of an iteration, each of which would otherwise gather
+    // it again from all partitions: it is copied out once per iteration into chunks of
+    // STANDARD_VECTOR_SIZE rows (the last one shorter), which scans reference and nothing
+    // rewrites. Empty when the delta is larger or not active.
+    static constexpr uint64 SMALL_DELTA_ROWS = 4 * STANDARD_VECTOR_SIZE;
+    std::vector<DataChunk> smallDelta_;
     // Rows waiting for mergeDelta while a rule reads the full table (set semantics: several
     // threads may bring the same row).
     std::unique_ptr<PartitionedPRLHashTable> nextDeltaTable_;

@@ -113,11 +113,48 @@ void PredicateTables::storeInDistinctHT(DataChunk& chunk) {
 }
 
 DataChunk PredicateTables::scanDelta(uint64 offset, uint64 count) {
+    // Scans read whole chunks from chunk boundaries; other requests take the general path.
+    if (!smallDelta_.empty() && offset % STANDARD_VECTOR_SIZE == 0) {
+        const uint64 index = offset / STANDARD_VECTOR_SIZE;
+        if (index >= smallDelta_.size()) {
+            DataChunk none;
+            none.initialize(distinctTable_->getTypes());
+            return none;
+        }
+        DataChunk& stored = smallDelta_[index];
+        if (count >= stored.count) {
+            DataChunk chunk;
+            chunk.initAndReference(stored);
+            return chunk;
+        }
+    }
+    return scanDeltaRanges(offset, count);
+}
+
+void PredicateTables::copySmallDelta() {
+    smallDelta_.clear();
+    if (!deltaActive_ || deltaSize_ == 0 || deltaSize_ > SMALL_DELTA_ROWS) {
+        return;
+    }
+    for (uint64 offset = 0; offset < deltaSize_; offset += STANDARD_VECTOR_SIZE) {
+        DataChunk chunk = scanDeltaRanges(offset, STANDARD_VECTOR_SIZE);
+        if (chunk.count < std::min(STANDARD_VECTOR_SIZE, deltaSize_ - offset)) {
+            // Positions that do not add up leave every read to the ranges.
+            smallDelta_.clear();
+            return;
+        }
+        smallDelta_.push_back(std::move(chunk));
+    }
+}
+
+DataChunk PredicateTables::scanDeltaRanges(uint64 offset, uint64 count) {
     PartitionedPRLHashTable& distinct = *distinctTable_;
     DataChunk chunk;
     chunk.initialize(distinct.getTypes());
     // A small delta spreads over many partitions: their rows share one chunk, so that each
-    // pipeline stage runs once for them rather than once per partition.
+    // pipeline stage runs once for them rather than once per partition. The other partitions'
+    // rows pass through one scratch chunk: appending copies them out (long strings included),
+    // so each scan may overwrite its buffers and nothing needs allocating per partition.
     DataChunk scratch;
     for (uint64 p = 0; p < deltaBegin_.size() && count > 0; p++) {
         const uint64 rows = deltaEnd_[p] - deltaBegin_[p];
@@ -132,8 +169,6 @@ DataChunk PredicateTables::scanDelta(uint64 offset, uint64 count) {
         } else {
             if (scratch.columnCount() == 0) {
                 scratch.initialize(distinct.getTypes());
-            } else {
-                scratch.reset();
             }
             read = distinct.scanPartition(p, deltaBegin_[p] + offset, scratch, wanted);
             chunk.append(scratch);
@@ -181,6 +216,7 @@ void PredicateTables::initializeDelta() {
     deltaBegin_.assign(deltaEnd_.size(), 0);
     deltaSize_ = distinctTable_->getSize();
     deltaActive_ = true;
+    copySmallDelta();
 }
 
 void PredicateTables::markReadInFull() {
@@ -210,6 +246,7 @@ void PredicateTables::mergeDelta() {
     for (uint64 p = 0; p < deltaEnd_.size(); p++) {
         deltaSize_ += deltaEnd_[p] - deltaBegin_[p];
     }
+    copySmallDelta();
 }
 
 void PredicateTables::releaseDeltas() {
@@ -220,6 +257,7 @@ void PredicateTables::releaseDeltas() {
     deltaBegin_.clear();
     deltaEnd_.clear();
     deltaSize_ = 0;
+    smallDelta_.clear();
 }
 
 } // namespace orvane

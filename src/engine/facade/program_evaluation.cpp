@@ -53,6 +53,16 @@ std::vector<std::shared_ptr<PhysicalRule>> rulesToRunAgain(const std::vector<std
     return again;
 }
 
+// The column types of each table, in order.
+std::vector<std::vector<LogicalType>> columnTypes(const std::vector<PredicateTables*>& tables) {
+    std::vector<std::vector<LogicalType>> types;
+    types.reserve(tables.size());
+    for (PredicateTables* table : tables) {
+        types.push_back(table->getTypes());
+    }
+    return types;
+}
+
 } // namespace
 
 ProgramEvaluation::ProgramEvaluation(ClientContext& context, Scheduler& scheduler, std::string& profilingText)
@@ -135,9 +145,14 @@ void ProgramEvaluation::processRecursive(RulesBucket& bucket) {
             for (const Rule& rule : recursiveRules) {
                 clones.push_back(rule.clone());
             }
+            const std::vector<std::vector<LogicalType>> typesBefore = columnTypes(heads);
             Planner planner(&context, true);
             physicalRules = planner.plan(clones);
-            reuse = !planner.hasSkippedRules() && reusableForIterations(physicalRules);
+            // A plan made while head typing still widened a table casts each head to the
+            // narrower types it began with: only the plan of a pass that changed no types
+            // holds for every later iteration.
+            reuse = !planner.hasSkippedRules() && reusableForIterations(physicalRules) &&
+                    columnTypes(heads) == typesBefore;
         }
         scheduler.scheduleRules(physicalRules);
         if (context.options().printProfiling) {

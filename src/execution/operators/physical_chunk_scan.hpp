@@ -45,6 +45,7 @@ public:
     AtomResult getData(ThreadContext& thread, DataChunk& output, PhysicalAtomState& state,
                        GlobalPhysicalAtomState& global) const override;
     uint64 getMaxThreads() const override;
+    uint64 knownSourceRows() const override { return rowCount(); }
     bool isSource() const override { return true; }
     std::string getName() const override { return "PHYSICAL_CHUNK_SCAN"; }
     Rerun rerun() const override;

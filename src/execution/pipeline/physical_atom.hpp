@@ -48,6 +48,10 @@ public:
     // A source's number of tasks; a source handing out one morsel per task returns at least
     // its number of morsels.
     virtual uint64 getMaxThreads() const { return 2147483647; }
+    // A source's rows to read when it knows them before the run, else UNKNOWN_ROWS: the
+    // scheduler keeps a small enough run on the calling thread.
+    static constexpr uint64 UNKNOWN_ROWS = ~uint64(0);
+    virtual uint64 knownSourceRows() const { return UNKNOWN_ROWS; }
     virtual bool isSource() const { return false; }
     virtual bool isSink() const { return false; }
     // The fixed upper-case name of the atom class, shown in the profile.

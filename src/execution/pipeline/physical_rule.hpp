@@ -31,6 +31,7 @@ public:
     void setPriority(uint64 value) { priority = value; }
     // The number of pipeline tasks the rule gets.
     uint64 getSourceMaxThreads() const { return source->getMaxThreads(); }
+    uint64 knownSourceRows() const { return source->knownSourceRows(); }
 
     // Each finished pipeline task adds one, and the finalization one more; returns the count.
     uint64 incrementCompleted() { return completed.fetch_add(1) + 1; }

@@ -22,10 +22,8 @@ void PhysicalRuleExecutor::initializeStates() {
 }
 
 void PhysicalRuleExecutor::initializeChunks() {
-    for (uint64 stage = 0; stage <= rule->operators.size(); stage++) {
-        chunks.emplace_back();
-        chunks.back().initializeEmpty(stageTypes(stage));
-    }
+    // Without columns yet: clearStage shapes each stage before its producer fills it.
+    chunks.resize(rule->operators.size() + 1);
 }
 
 const std::vector<LogicalType>& PhysicalRuleExecutor::stageTypes(uint64 stage) const {

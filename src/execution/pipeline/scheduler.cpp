@@ -27,8 +27,17 @@ void Scheduler::scheduleRules(const std::vector<std::shared_ptr<PhysicalRule>>& 
         ErrorHandler::errorGeneric(NO_RUNNING_WORKERS_ERROR);
     }
     try {
+        std::vector<uint64> taskCounts;
         for (const auto& group : bucketByPriority(rules)) {
-            schedulePriorityRules(group);
+            taskCounts.clear();
+            for (const auto& rule : group) {
+                taskCounts.push_back(rule->getSourceMaxThreads());
+            }
+            if (runsOnCaller(group, taskCounts)) {
+                runOnCaller(group, taskCounts);
+            } else {
+                schedulePriorityRules(group, taskCounts);
+            }
         }
         awaitOutstandingTasks();
     } catch (...) {
@@ -54,12 +63,48 @@ std::vector<std::vector<std::shared_ptr<PhysicalRule>>> Scheduler::bucketByPrior
     return groups;
 }
 
-void Scheduler::schedulePriorityRules(const std::vector<std::shared_ptr<PhysicalRule>>& group) {
+bool Scheduler::runsOnCaller(const std::vector<std::shared_ptr<PhysicalRule>>& group,
+                             const std::vector<uint64>& taskCounts) {
+    uint64 tasks = 0;
+    uint64 rows = 0;
+    for (uint64 i = 0; i < group.size(); i++) {
+        const uint64 known = group[i]->knownSourceRows();
+        if (known == PhysicalAtom::UNKNOWN_ROWS) {
+            return false;
+        }
+        tasks += taskCounts[i];
+        // Bounded per rule, so that the sum cannot wrap.
+        rows += std::min(known, CALLER_ROWS + 1);
+    }
+    // A single task leaves every worker but one idle anyway.
+    return tasks <= 1 || rows <= CALLER_ROWS;
+}
+
+void Scheduler::runOnCaller(const std::vector<std::shared_ptr<PhysicalRule>>& group,
+                            const std::vector<uint64>& taskCounts) {
+    ThreadContext* thread = newThreadContext();
+    for (uint64 i = 0; i < group.size(); i++) {
+        const std::shared_ptr<PhysicalRule>& rule = group[i];
+        rule->expectTasks(taskCounts[i]);
+        for (uint64 task = 0; task < taskCounts[i]; task++) {
+            checkCancelled();
+            PhysicalRuleExecutor executor(rule, thread);
+            executor.initialize();
+            // The last task finalizes the rule.
+            executor.execute();
+        }
+        if (taskCounts[i] == 0) {
+            checkCancelled();
+            PhysicalRuleExecutor(rule, thread).finalize();
+        }
+    }
+}
+
+void Scheduler::schedulePriorityRules(const std::vector<std::shared_ptr<PhysicalRule>>& group,
+                                      const std::vector<uint64>& taskCounts) {
     enum class Mark { RUNNING, FINALIZE_QUEUED, FINALIZED };
-    std::vector<uint64> taskCounts;
-    taskCounts.reserve(group.size());
-    for (const auto& rule : group) {
-        taskCounts.push_back(scheduleRule(rule));
+    for (uint64 i = 0; i < group.size(); i++) {
+        scheduleRule(group[i], taskCounts[i]);
     }
     std::vector<Mark> marks(group.size(), Mark::RUNNING);
     uint64 unfinalized = group.size();
@@ -91,13 +136,11 @@ ThreadContext* Scheduler::newThreadContext() {
     return threadContexts.back().get();
 }
 
-uint64 Scheduler::scheduleRule(const std::shared_ptr<PhysicalRule>& rule) {
-    uint64 tasks = rule->getSourceMaxThreads();
+void Scheduler::scheduleRule(const std::shared_ptr<PhysicalRule>& rule, uint64 tasks) {
     rule->expectTasks(tasks);
     for (uint64 i = 0; i < tasks; i++) {
         enqueue(std::make_unique<Task>(std::make_unique<PhysicalRuleExecutor>(rule, newThreadContext())));
     }
-    return tasks;
 }
 
 void Scheduler::scheduleFinalize(const std::shared_ptr<PhysicalRule>& rule) {

@@ -16,7 +16,10 @@ class ClientContext;
 
 // Runs batches of physical rules on the workers of a TaskExecutor attached to its queue:
 // groups of equal priority one after the other, lowest first, the rules of a group at the
-// same time. The calling thread only queues tasks and waits; it never runs an atom.
+// same time. A group whose sources together read few rows, or that has a single task, runs
+// its tasks one after the other on the calling thread instead: waking a worker would cost
+// more than the work (the many small iterations of a recursive stratum). Otherwise the
+// calling thread only queues tasks and waits.
 class Scheduler {
 public:
     // The context is handed to every atom through its task's ThreadContext; the scheduler
@@ -36,11 +39,19 @@ public:
     std::vector<std::vector<std::shared_ptr<PhysicalRule>>> bucketByPriority(
         const std::vector<std::shared_ptr<PhysicalRule>>& rules) const;
     // Starts every rule of the group and returns when all are finalized: by the last of its
-    // pipeline tasks, or by a finalize task of its own for a rule without any.
-    void schedulePriorityRules(const std::vector<std::shared_ptr<PhysicalRule>>& group);
-    // Queues the rule's pipeline tasks, each with its own thread context; returns their number.
-    uint64 scheduleRule(const std::shared_ptr<PhysicalRule>& rule);
+    // pipeline tasks, or by a finalize task of its own for a rule without any. taskCounts
+    // holds each rule's number of pipeline tasks.
+    void schedulePriorityRules(const std::vector<std::shared_ptr<PhysicalRule>>& group,
+                               const std::vector<uint64>& taskCounts);
+    // Queues the rule's pipeline tasks, each with its own thread context.
+    void scheduleRule(const std::shared_ptr<PhysicalRule>& rule, uint64 tasks);
     void scheduleFinalize(const std::shared_ptr<PhysicalRule>& rule);
+    // Whether the group runs on the calling thread.
+    static bool runsOnCaller(const std::vector<std::shared_ptr<PhysicalRule>>& group,
+                             const std::vector<uint64>& taskCounts);
+    // Runs every task of the group, and the finalization of a rule without tasks, on the
+    // calling thread, under one thread context; cancellation is read between tasks.
+    void runOnCaller(const std::vector<std::shared_ptr<PhysicalRule>>& group, const std::vector<uint64>& taskCounts);
 
     // The statistics of every task since the last clearThreadContexts, summed per atom; valid
     // until the next call. Contexts are folded into a running total once, so that a report
@@ -57,6 +68,8 @@ public:
 
     // The wait for finished tasks is a safety net only: each finished task signals at once.
     static constexpr int64 WAIT_MICROSECONDS = 100000;
+    // A group whose sources read at most this many rows in all runs on the calling thread.
+    static constexpr uint64 CALLER_ROWS = 1024;
 
 private:
     void enqueue(std::unique_ptr<Task> task);
