@@ -72,6 +72,7 @@ TEST(PackedRowKeysTest, RowsPackWithinTheirFieldsAndComeBackUnchanged) {
         std::vector<Id> types;
         std::vector<Value> row;
         bool packs;
+        uint64 words = 1;
     };
     const std::vector<Case> cases = {
         {{Id::BIGINT}, {Value(std::numeric_limits<int64>::min())}, true},
@@ -94,6 +95,13 @@ TEST(PackedRowKeysTest, RowsPackWithinTheirFieldsAndComeBackUnchanged) {
         {{Id::USMALLINT, Id::USMALLINT, Id::USMALLINT, Id::USMALLINT},
          {Value(uint16(32767)), Value(uint16(0)), Value(uint16(1)), Value(uint16(32768))}, false},
         {{Id::DATE, Id::TIMESTAMP}, {Value(int32(-719528)), Value(int64(86400))}, true},
+        // Two words: two columns get one each; three or four get 32 bits, but for the last
+        // of three, which has the second word to itself.
+        {{Id::BIGINT, Id::UBIGINT}, {Value(std::numeric_limits<int64>::min()), Value(~uint64(0))}, true, 2},
+        {{Id::INTEGER, Id::BIGINT, Id::BIGINT}, {Value(int32(I32_MIN)), Value(I32_MAX), Value(int64(1) << 62)}, true, 2},
+        {{Id::INTEGER, Id::BIGINT, Id::BIGINT}, {Value(int32(0)), Value(I32_MAX + 1), Value(int64(0))}, false, 2},
+        {{Id::BIGINT, Id::BIGINT, Id::BIGINT, Id::BIGINT}, {Value(I32_MIN), Value(I32_MAX), Value(int64(-1)), Value(I32_MAX)}, true, 2},
+        {{Id::BIGINT, Id::BIGINT, Id::BIGINT, Id::BIGINT}, {Value(int64(0)), Value(int64(0)), Value(int64(0)), Value(I32_MIN - 1)}, false, 2},
     };
     for (const Case& c : cases) {
         const std::vector<LogicalType> types = c.types == std::vector<Id>{Id::DATE, Id::TIMESTAMP}
@@ -101,19 +109,20 @@ TEST(PackedRowKeysTest, RowsPackWithinTheirFieldsAndComeBackUnchanged) {
                                                                               LogicalType::createTimestamp()}
                                                    : typesOf(c.types);
         SCOPED_TRACE(c.row.front().toString() + ", " + std::to_string(c.types.size()) + " columns");
-        const std::optional<PackedRowKeys> packing = PackedRowKeys::forTypes(types);
+        const std::optional<PackedRowKeys> packing = PackedRowKeys::forTypes(types, c.words);
         ASSERT_TRUE(packing.has_value());
+        ASSERT_EQ(packing->words(), c.words);
         DataChunk chunk = chunkOf(types, {c.row});
         ASSERT_TRUE(packing->accepts(chunk));
         std::unique_ptr<VectorData[]> columns = chunk.orrify();
-        uint64 key = 0;
+        uint64 key[PackedRowKeys::MAX_WORDS] = {};
         uint8 misfit = 0;
-        EXPECT_EQ(packing->pack(columns.get(), 1, &key, &misfit), c.packs ? 0u : 1u);
+        EXPECT_EQ(packing->pack(columns.get(), 1, key, &misfit), c.packs ? 0u : 1u);
         EXPECT_EQ(misfit, c.packs ? 0 : 1);
         if (c.packs) {
             DataChunk back;
             back.initialize(types);
-            packing->unpack(&key, 1, back, types.size(), 0);
+            packing->unpack(key, 1, back, types.size(), 0);
             back.count = 1;
             EXPECT_EQ(rowText(back, 0), rowText(chunk, 0));
         }
@@ -129,6 +138,9 @@ TEST(PackedRowKeysTest, OnlyOneToFourIntegerColumnsPack) {
     for (const auto& ids : refused) {
         EXPECT_FALSE(PackedRowKeys::forTypes(typesOf(ids)).has_value()) << ids.size() << " columns";
     }
+    // One column never needs a second word, and no row needs a third.
+    EXPECT_FALSE(PackedRowKeys::forTypes(typesOf({Id::BIGINT}), 2).has_value());
+    EXPECT_FALSE(PackedRowKeys::forTypes(typesOf({Id::BIGINT, Id::BIGINT}), 3).has_value());
     const std::optional<PackedRowKeys> packing = PackedRowKeys::forTypes(typesOf({Id::BIGINT, Id::BIGINT}));
     ASSERT_TRUE(packing.has_value());
     DataChunk other = chunkOf(typesOf({Id::BIGINT, Id::INTEGER}), {});
@@ -140,73 +152,93 @@ protected:
     TableTestBuffers buffers;
 };
 
-// The table keeps packed keys until a row does not pack; it then holds every row in the
-// general form at the position it had, and finds them all again. Lookups of rows that do not
-// pack simply miss. The key whose slot value would be empty, (0, INT32_MIN), is stored beside.
-TEST_F(PackedSetTest, LeavingThePackedFormKeepsEveryRowInPlace) {
-    const std::vector<LogicalType> types = typesOf({LogicalTypeId::BIGINT, LogicalTypeId::INTEGER});
+// The table keeps one-word keys until a row does not fit them, then two-word keys until a row
+// does not pack at all, then the general form: every row keeps its position through both
+// changes and is found again. Lookups of rows that do not pack simply miss. The keys whose slot
+// would read as empty, (0, INT32_MIN) in one word and (INT64_MIN, INT64_MIN) in two, are kept
+// beside the slots.
+TEST_F(PackedSetTest, ChangingFormKeepsEveryRowInPlace) {
+    const std::vector<LogicalType> types = typesOf({LogicalTypeId::BIGINT, LogicalTypeId::BIGINT});
+    constexpr int64 I32_MIN = std::numeric_limits<int32>::min();
+    constexpr int64 I64_MIN = std::numeric_limits<int64>::min();
     PRLHashTable table(buffers.bufferManager, types, 16, true);
     table.allowPackedKeys();
+    Vector hashes(hashType());
+    Vector addresses(addressType());
+    // Inserts the rows a chunk at a time; returns the positions of the new ones.
+    auto insert = [&](const std::vector<std::vector<Value>>& rows) {
+        std::vector<uint64> added;
+        for (uint64 start = 0; start < rows.size(); start += STANDARD_VECTOR_SIZE) {
+            const std::vector<std::vector<Value>> part(
+                rows.begin() + start, rows.begin() + std::min(rows.size(), start + STANDARD_VECTOR_SIZE));
+            DataChunk chunk = chunkOf(types, part);
+            PRLHashTable::hashChunk(chunk, hashes);
+            SelectionVector newRows(STANDARD_VECTOR_SIZE);
+            uint64 newCount = 0;
+            table.findOrCreateGroups(hashes, chunk, addresses, newCount, newRows);
+            for (uint64 k = 0; k < newCount; k++) {
+                added.push_back(start + newRows.getIndex(k));
+            }
+        }
+        return added;
+    };
+    auto text = [](int64 first, int64 second) { return std::to_string(first) + "|" + std::to_string(second) + "|"; };
+
     std::vector<std::vector<Value>> rows;
     std::vector<std::string> expected;
     for (int64 i = 0; i < 3000; i++) {
-        rows.push_back({Value(i % 1500), Value(int32(i % 1500 % 7))});
+        rows.push_back({Value(i % 1500), Value(i % 1500 % 7)});
     }
-    rows.push_back({Value(int64(0)), Value(int32(std::numeric_limits<int32>::min()))});
-    rows.push_back({Value(int64(0)), Value(int32(std::numeric_limits<int32>::min()))});
-    for (uint64 start = 0; start < rows.size(); start += STANDARD_VECTOR_SIZE) {
-        const std::vector<std::vector<Value>> part(rows.begin() + start,
-                                                   rows.begin() + std::min(rows.size(), start + STANDARD_VECTOR_SIZE));
-        DataChunk chunk = chunkOf(types, part);
-        table.addChunk(chunk);
-    }
+    rows.push_back({Value(int64(0)), Value(I32_MIN)});
+    rows.push_back({Value(int64(0)), Value(I32_MIN)});
+    EXPECT_EQ(insert(rows).size(), 1501u);
     for (int64 i = 0; i < 1500; i++) {
-        expected.push_back(std::to_string(i) + "|" + std::to_string(i % 7) + "|");
+        expected.push_back(text(i, i % 7));
     }
-    expected.push_back("0|" + std::to_string(std::numeric_limits<int32>::min()) + "|");
-    EXPECT_TRUE(table.holdsPackedKeys());
+    expected.push_back(text(0, I32_MIN));
+    ASSERT_TRUE(table.holdsPackedKeys());
+    EXPECT_EQ(table.packedKeys()->words(), 1u);
     EXPECT_EQ(scanRows(table), expected);
 
-    DataChunk lookups = chunkOf(types, {{Value(int64(1) << 40), Value(int32(1))},
+    DataChunk lookups = chunkOf(types, {{Value(int64(1) << 40), Value(int64(1))},
                                         {Value(int64(3)), Value::null()},
-                                        {Value(int64(3)), Value(int32(3))},
-                                        {Value(int64(0)), Value(int32(std::numeric_limits<int32>::min()))}});
-    Vector hashes(hashType());
+                                        {Value(int64(3)), Value(int64(3))},
+                                        {Value(int64(0)), Value(I32_MIN)}});
     PRLHashTable::hashChunk(lookups, hashes);
-    Vector addresses(addressType());
     SelectionVector found(STANDARD_VECTOR_SIZE);
     uint64 foundCount = 0;
     table.findOrCreateGroups(hashes, lookups, addresses, foundCount, false, found);
     ASSERT_EQ(foundCount, 2u);
     EXPECT_EQ(found.getIndex(0), 2u);
     EXPECT_EQ(found.getIndex(1), 3u);
-    EXPECT_TRUE(table.holdsPackedKeys());
+    EXPECT_EQ(table.packedKeys()->words(), 1u);
 
-    DataChunk wide = chunkOf(types, {{Value(int64(7)), Value(int32(0))}, {Value(int64(1) << 40), Value(int32(1))}});
-    PRLHashTable::hashChunk(wide, hashes);
-    SelectionVector added(STANDARD_VECTOR_SIZE);
-    uint64 newCount = 0;
-    table.findOrCreateGroups(hashes, wide, addresses, newCount, added);
-    EXPECT_FALSE(table.holdsPackedKeys());
-    ASSERT_EQ(newCount, 1u);
-    EXPECT_EQ(added.getIndex(0), 1u);
-    expected.push_back(std::to_string(int64(1) << 40) + "|1|");
+    EXPECT_EQ(insert({{Value(int64(7)), Value(int64(0))},
+                      {Value(int64(1) << 40), Value(int64(1))},
+                      {Value(I64_MIN), Value(I64_MIN)},
+                      {Value(I64_MIN), Value(I64_MIN)},
+                      {Value(int64(0)), Value(I32_MIN)}}),
+              (std::vector<uint64>{1, 2}));
+    ASSERT_TRUE(table.holdsPackedKeys());
+    EXPECT_EQ(table.packedKeys()->words(), 2u);
+    expected.push_back(text(int64(1) << 40, 1));
+    expected.push_back(text(I64_MIN, I64_MIN));
     EXPECT_EQ(scanRows(table), expected);
-    for (uint64 start = 0; start < rows.size(); start += STANDARD_VECTOR_SIZE) {
-        const std::vector<std::vector<Value>> part(rows.begin() + start,
-                                                   rows.begin() + std::min(rows.size(), start + STANDARD_VECTOR_SIZE));
-        DataChunk chunk = chunkOf(types, part);
-        PRLHashTable::hashChunk(chunk, hashes);
-        table.findOrCreateGroups(hashes, chunk, addresses, newCount, added);
-        EXPECT_EQ(newCount, 0u);
-    }
+
+    EXPECT_EQ(insert({{Value(int64(5)), Value::null()}, {Value(I64_MIN), Value(I64_MIN)}}),
+              (std::vector<uint64>{0}));
+    EXPECT_FALSE(table.holdsPackedKeys());
+    expected.push_back("5|NULL|");
+    EXPECT_EQ(scanRows(table), expected);
+    EXPECT_TRUE(insert(rows).empty());
     EXPECT_EQ(table.getSize(), expected.size());
     EXPECT_THROW(table.allowPackedKeys(), GenericException);
 }
 
 // Random chunks against a std::set: the new rows each insert reports, and every partition's
-// rows in insertion order. Values are small (many repeats, the empty-slot key among them) and,
-// in the second half, sometimes too wide to pack, so partitions leave the packed form midway.
+// rows in insertion order. Values are small (many repeats, the empty-slot key among them); from
+// round 20 on some need two-word keys, and from round 40 on some are NULL, so partitions change
+// form twice midway.
 TEST_F(PackedSetTest, PartitionedInsertsMatchASetAcrossTheChangeOfForm) {
     const uint64 seed = 20261218;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -222,10 +254,13 @@ TEST_F(PackedSetTest, PartitionedInsertsMatchASetAcrossTheChangeOfForm) {
         for (uint64 i = 0; i < count; i++) {
             const int32 first = random() % 50 == 0 ? 0 : int32(random() % 40) - 20;
             int64 second = random() % 50 == 0 ? int64(std::numeric_limits<int32>::min()) : int64(random() % 60) - 30;
-            if (round >= 30 && random() % 200 == 0) {
+            if (round >= 20 && random() % 200 == 0) {
                 second = int64(random() % 4 + 1) << 36;
             }
             rows.push_back({Value(first), Value(second)});
+            if (round >= 40 && random() % 300 == 0) {
+                rows.back()[0] = Value::null();
+            }
         }
         DataChunk chunk = chunkOf(types, rows);
         Vector hashes(hashType());

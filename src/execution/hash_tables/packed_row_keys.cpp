@@ -35,7 +35,8 @@ bool fitsField(T value, uint64 bits) {
 // One column's fields of rows 0 .. count - 1. The selection and NULL tests are template
 // arguments: the common flat column without NULLs runs a loop with neither.
 template <class T, bool SELECTED, bool MAY_HOLD_NULLS>
-uint64 packFields(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64* keys, uint8* misfit) {
+uint64 packFields(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64 stride, uint64* keys,
+                  uint8* misfit) {
     const auto* values = reinterpret_cast<const T*>(column.data);
     const uint64 mask = fieldMask(bits);
     // Narrow types always fit a wider field: the range test is skipped for them.
@@ -48,7 +49,7 @@ uint64 packFields(const VectorData& column, uint64 count, uint64 shift, uint64 b
             (!MAY_HOLD_NULLS || column.validity->rowIsValid(index)) && (!checkRange || fitsField(value, bits));
         // Signed values widen with their sign, unsigned ones with zeros; the field keeps the low bits.
         const uint64 word = std::is_signed_v<T> ? uint64(int64(value)) : uint64(value);
-        keys[i] |= (word & mask) << shift;
+        keys[i * stride] |= (word & mask) << shift;
         misfits += !fits && !misfit[i];
         misfit[i] |= !fits;
     }
@@ -56,53 +57,61 @@ uint64 packFields(const VectorData& column, uint64 count, uint64 shift, uint64 b
 }
 
 template <class T>
-uint64 packColumn(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64* keys, uint8* misfit) {
+uint64 packColumn(const VectorData& column, uint64 count, uint64 shift, uint64 bits, uint64 stride, uint64* keys,
+                  uint8* misfit) {
     const bool selected = !column.sel->isIdentity();
     const bool mayHoldNulls = column.validity != nullptr && column.validity->hasWords();
     if (selected) {
-        return mayHoldNulls ? packFields<T, true, true>(column, count, shift, bits, keys, misfit)
-                            : packFields<T, true, false>(column, count, shift, bits, keys, misfit);
+        return mayHoldNulls ? packFields<T, true, true>(column, count, shift, bits, stride, keys, misfit)
+                            : packFields<T, true, false>(column, count, shift, bits, stride, keys, misfit);
     }
-    return mayHoldNulls ? packFields<T, false, true>(column, count, shift, bits, keys, misfit)
-                        : packFields<T, false, false>(column, count, shift, bits, keys, misfit);
+    return mayHoldNulls ? packFields<T, false, true>(column, count, shift, bits, stride, keys, misfit)
+                        : packFields<T, false, false>(column, count, shift, bits, stride, keys, misfit);
 }
 
 template <class T>
-void unpackColumn(const uint64* keys, uint64 count, uint64 shift, uint64 bits, Vector& column, uint64 offset) {
+void unpackColumn(const uint64* keys, uint64 count, uint64 shift, uint64 bits, uint64 stride, Vector& column,
+                  uint64 offset) {
     auto* values = reinterpret_cast<T*>(column.getData()) + offset;
     const uint64 spare = WORD_BITS - bits;
     for (uint64 i = 0; i < count; i++) {
         // Move the field to the top, then shift it back arithmetically to restore its sign.
-        const int64 value = int64((keys[i] >> shift) << spare) >> spare;
+        const int64 value = int64((keys[i * stride] >> shift) << spare) >> spare;
         values[i] = static_cast<T>(value);
     }
 }
 
 } // namespace
 
-PackedRowKeys::PackedRowKeys(std::vector<PhysicalType> types, uint64 fieldBits)
-    : types(std::move(types)), fieldBits(fieldBits) {}
+PackedRowKeys::PackedRowKeys(std::vector<Field> fields, uint64 words) : fields(std::move(fields)), wordCount(words) {}
 
-std::optional<PackedRowKeys> PackedRowKeys::forTypes(const std::vector<LogicalType>& columnTypes) {
-    if (columnTypes.empty() || columnTypes.size() > MAX_COLUMNS) {
+std::optional<PackedRowKeys> PackedRowKeys::forTypes(const std::vector<LogicalType>& columnTypes, uint64 words) {
+    const uint64 columns = columnTypes.size();
+    if (columns == 0 || columns > MAX_COLUMNS || words == 0 || words > MAX_WORDS || words > columns) {
         return std::nullopt;
     }
-    std::vector<PhysicalType> physical;
-    for (const LogicalType& type : columnTypes) {
-        if (!visitIntegerStorage(type.getPhysicalType(), [](auto) {})) {
+    // Word w holds the columns from firstColumn[w] on; the first word takes the extra one.
+    const uint64 inFirstWord = (columns + words - 1) / words;
+    std::vector<Field> fields;
+    for (uint64 c = 0; c < columns; c++) {
+        const PhysicalType type = columnTypes[c].getPhysicalType();
+        if (!visitIntegerStorage(type, [](auto) {})) {
             return std::nullopt;
         }
-        physical.push_back(type.getPhysicalType());
+        const uint64 word = c < inFirstWord ? 0 : 1;
+        const uint64 inWord = word == 0 ? inFirstWord : columns - inFirstWord;
+        const uint64 slot = word == 0 ? c : c - inFirstWord;
+        fields.push_back({type, word, slot * (WORD_BITS / inWord), WORD_BITS / inWord});
     }
-    return PackedRowKeys(std::move(physical), WORD_BITS / columnTypes.size());
+    return PackedRowKeys(std::move(fields), words);
 }
 
 bool PackedRowKeys::accepts(const DataChunk& chunk) const {
-    if (chunk.columnCount() != types.size()) {
+    if (chunk.columnCount() != fields.size()) {
         return false;
     }
-    for (uint64 c = 0; c < types.size(); c++) {
-        if (chunk.columns[c].getType().getPhysicalType() != types[c]) {
+    for (uint64 c = 0; c < fields.size(); c++) {
+        if (chunk.columns[c].getType().getPhysicalType() != fields[c].type) {
             return false;
         }
     }
@@ -110,12 +119,14 @@ bool PackedRowKeys::accepts(const DataChunk& chunk) const {
 }
 
 uint64 PackedRowKeys::pack(const VectorData* columns, uint64 count, uint64* keys, uint8* misfit) const {
-    std::memset(keys, 0, count * sizeof(uint64));
+    std::memset(keys, 0, count * wordCount * sizeof(uint64));
     std::memset(misfit, 0, count);
     uint64 misfits = 0;
-    for (uint64 c = 0; c < types.size(); c++) {
-        visitIntegerStorage(types[c], [&](auto value) {
-            misfits += packColumn<decltype(value)>(columns[c], count, c * fieldBits, fieldBits, keys, misfit);
+    for (uint64 c = 0; c < fields.size(); c++) {
+        const Field& field = fields[c];
+        visitIntegerStorage(field.type, [&](auto value) {
+            misfits += packColumn<decltype(value)>(columns[c], count, field.shift, field.bits, wordCount,
+                                                   keys + field.word, misfit);
         });
     }
     return misfits;
@@ -123,7 +134,8 @@ uint64 PackedRowKeys::pack(const VectorData* columns, uint64 count, uint64* keys
 
 void PackedRowKeys::unpack(const uint64* keys, uint64 count, DataChunk& chunk, uint64 columns,
                            uint64 offset) const {
-    for (uint64 c = 0; c < columns && c < types.size(); c++) {
+    for (uint64 c = 0; c < columns && c < fields.size(); c++) {
+        const Field& field = fields[c];
         Vector& column = chunk.columns[c];
         column.setVectorType(VectorType::FLAT);
         ValidityMask& validity = column.validity();
@@ -133,8 +145,9 @@ void PackedRowKeys::unpack(const uint64* keys, uint64 count, DataChunk& chunk, u
         for (uint64 row = offset; validity.hasWords() && row < offset + count; row++) {
             validity.setValid(row);
         }
-        visitIntegerStorage(types[c], [&](auto value) {
-            unpackColumn<decltype(value)>(keys, count, c * fieldBits, fieldBits, column, offset);
+        visitIntegerStorage(field.type, [&](auto value) {
+            unpackColumn<decltype(value)>(keys + field.word, count, field.shift, field.bits, wordCount, column,
+                                          offset);
         });
     }
 }

@@ -69,7 +69,7 @@ void PRLHashTable::allowPackedKeys() {
     }
     packing = PackedRowKeys::forTypes(types);
     if (packing) {
-        useRowWidth(sizeof(uint64));
+        useRowWidth(packing->words() * sizeof(uint64));
         // Blocks reserved for wider rows would hold fewer keys than rowsPerBlock now says.
         spareBlocks.clear();
     }
@@ -141,10 +141,9 @@ struct ProbeScratch {
     static ProbeScratch& forRows(uint64 rows) {
         thread_local ProbeScratch scratch;
         if (scratch.positions.size() < rows) {
-            // salts hold the packed keys of a table in packed form.
-            for (auto* array : {&scratch.positions, &scratch.salts}) {
-                array->resize(rows);
-            }
+            // salts hold the packed keys of a table in packed form, up to two words a row.
+            scratch.positions.resize(rows);
+            scratch.salts.resize(rows * PackedRowKeys::MAX_WORDS);
             scratch.misfit.resize(rows);
             for (auto* array : {&scratch.pending, &scratch.nextPending, &scratch.created, &scratch.candidates}) {
                 array->resize(rows);
@@ -176,7 +175,15 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     if (packing) {
         ProbeScratch& scratch = ProbeScratch::forRows(n);
         uint64* keys = scratch.salts.data();
-        const uint64 misfits = packing->pack(columns.get(), n, keys, scratch.misfit.data());
+        uint64 misfits = packing->pack(columns.get(), n, keys, scratch.misfit.data());
+        if (misfits > 0 && create && packing->words() < PackedRowKeys::MAX_WORDS) {
+            // Keys twice as wide may still hold every row.
+            const std::optional<PackedRowKeys> wider = PackedRowKeys::forTypes(types, packing->words() + 1);
+            if (wider && wider->pack(columns.get(), n, keys, scratch.misfit.data()) == 0) {
+                widenPackedKeys(*wider);
+                misfits = 0;
+            }
+        }
         // A row that does not pack equals no stored row: a lookup just misses it.
         if (misfits == 0 || !create) {
             if (create) {
@@ -296,38 +303,84 @@ void PRLHashTable::findOrCreateGroupsInternal(Vector& hashes, DataChunk& chunk, 
     }
 }
 
+namespace {
+
+// The slots of a table in packed form hold each word of a key XOR PACKED_SLOT_FLIP, so that a
+// slot of zero words is empty; the one key of all-flip words has no slot.
+template <uint64 WORDS>
+bool slotEmpty(const uint64* slot) {
+    for (uint64 w = 0; w < WORDS; w++) {
+        if (slot[w] != 0) {
+            return false;
+        }
+    }
+    return true;
+}
+
+template <uint64 WORDS>
+bool slotHolds(const uint64* slot, const uint64* wanted) {
+    for (uint64 w = 0; w < WORDS; w++) {
+        if (slot[w] != wanted[w]) {
+            return false;
+        }
+    }
+    return true;
+}
+
+} // namespace
+
 void PRLHashTable::findOrCreatePackedKeys(const uint64* keys, const uint8* misfit, uint64 count,
                                           uint64& foundCount, uint64& newCount, bool create,
                                           SelectionVector* foundRows, SelectionVector* newRows) {
-    auto* slotValues = reinterpret_cast<uint64*>(slots);
+    if (packing->words() == 1) {
+        findOrCreatePackedKeysOf<1>(keys, misfit, count, foundCount, newCount, create, foundRows, newRows);
+    } else {
+        findOrCreatePackedKeysOf<2>(keys, misfit, count, foundCount, newCount, create, foundRows, newRows);
+    }
+}
+
+template <uint64 WORDS>
+void PRLHashTable::findOrCreatePackedKeysOf(const uint64* keys, const uint8* misfit, uint64 count,
+                                            uint64& foundCount, uint64& newCount, bool create,
+                                            SelectionVector* foundRows, SelectionVector* newRows) {
+    auto* slotWords = reinterpret_cast<uint64*>(slots);
     uint64* positions = ProbeScratch::forRows(count).positions.data();
     for (uint64 i = 0; i < count; i++) {
-        positions[i] = SlotPosition::home(PackedRowKeys::hashOf(keys[i]), positionShift);
+        positions[i] = SlotPosition::home(PackedRowKeys::hashOf<WORDS>(keys + i * WORDS), positionShift);
     }
+    auto prefetchSlot = [&](uint64 i) {
+        const uint64* slot = slotWords + positions[i] * WORDS;
+        create ? __builtin_prefetch(slot, 1) : __builtin_prefetch(slot, 0);
+    };
     for (uint64 i = 0; i < std::min(count, PREFETCH_DISTANCE); i++) {
-        create ? __builtin_prefetch(&slotValues[positions[i]], 1) : __builtin_prefetch(&slotValues[positions[i]], 0);
+        prefetchSlot(i);
     }
     for (uint64 i = 0; i < count; i++) {
         if (i + PREFETCH_DISTANCE < count) {
-            const uint64* ahead = &slotValues[positions[i + PREFETCH_DISTANCE]];
-            create ? __builtin_prefetch(ahead, 1) : __builtin_prefetch(ahead, 0);
+            prefetchSlot(i + PREFETCH_DISTANCE);
         }
         if (misfit != nullptr && misfit[i]) {
             continue;
         }
-        const uint64 wanted = keys[i] ^ PACKED_SLOT_FLIP;
+        const uint64* key = keys + i * WORDS;
+        uint64 wanted[WORDS];
+        for (uint64 w = 0; w < WORDS; w++) {
+            wanted[w] = key[w] ^ PACKED_SLOT_FLIP;
+        }
         bool found;
-        if (wanted == 0) {
+        if (slotEmpty<WORDS>(wanted)) {
             found = packedFlipKeyStored;
             packedFlipKeyStored = packedFlipKeyStored || create;
         } else {
             uint64 position = positions[i];
-            while (slotValues[position] != 0 && slotValues[position] != wanted) {
+            while (!slotEmpty<WORDS>(slotWords + position * WORDS) &&
+                   !slotHolds<WORDS>(slotWords + position * WORDS, wanted)) {
                 position = (position + 1) & bitmask;
             }
-            found = slotValues[position] != 0;
+            uint64* slot = slotWords + position * WORDS;
+            found = !slotEmpty<WORDS>(slot);
             if (!found && create) {
-                slotValues[position] = wanted;
+                std::copy(wanted, wanted + WORDS, slot);
             }
         }
         if (found) {
@@ -336,7 +389,7 @@ void PRLHashTable::findOrCreatePackedKeys(const uint64* keys, const uint8* misfi
             }
             foundCount++;
         } else if (create) {
-            std::memcpy(nextRow(), &keys[i], sizeof(uint64));
+            std::memcpy(nextRow(), key, WORDS * sizeof(uint64));
             entryCount++;
             if (newRows != nullptr) {
                 newRows->setIndex(newCount, i);
@@ -367,48 +420,112 @@ void PRLHashTable::forEachPackedRun(uint64 position, uint64 count, VisitRun&& vi
     }
 }
 
-void PRLHashTable::insertPackedSlot(uint64 key) {
-    const uint64 value = key ^ PACKED_SLOT_FLIP;
-    if (value == 0) {
-        // Recorded by packedFlipKeyStored, not in a slot.
+template <uint64 WORDS>
+void PRLHashTable::insertPackedSlot(const uint64* key) {
+    uint64 value[WORDS];
+    for (uint64 w = 0; w < WORDS; w++) {
+        value[w] = key[w] ^ PACKED_SLOT_FLIP;
+    }
+    if (slotEmpty<WORDS>(value)) {
+        packedFlipKeyStored = true;
         return;
     }
-    auto* slotValues = reinterpret_cast<uint64*>(slots);
-    uint64 position = SlotPosition::home(PackedRowKeys::hashOf(key), positionShift);
-    while (slotValues[position] != 0) {
+    auto* slotWords = reinterpret_cast<uint64*>(slots);
+    uint64 position = SlotPosition::home(PackedRowKeys::hashOf<WORDS>(key), positionShift);
+    while (!slotEmpty<WORDS>(slotWords + position * WORDS)) {
         position = (position + 1) & bitmask;
     }
-    slotValues[position] = value;
+    std::copy(value, value + WORDS, slotWords + position * WORDS);
 }
 
-void PRLHashTable::leavePackedForm() {
-    const PackedRowKeys keysPacking = *packing;
-    const uint64 rowCount = entryCount;
-    const uint64 packedRowsPerBlock = rowsPerBlock;
-    const uint64 generalRowWidth = std::max<uint64>(layout.rowWidth, sizeof(uint64));
-    const uint64 generalRowsPerBlock = std::max(BLOCK_SIZE, generalRowWidth) / generalRowWidth;
-    // Everything the general form needs is allocated before anything changes, so a failed
-    // allocation leaves the packed table as it was.
-    std::unique_ptr<BufferHandle> newSlots = bufferManager.allocate(capacity * sizeof(HTEntry64));
-    std::vector<std::unique_ptr<BufferHandle>> newBlocks;
-    for (uint64 room = 0; room < rowCount; room += generalRowsPerBlock) {
-        newBlocks.push_back(bufferManager.allocate(std::max(BLOCK_SIZE, generalRowWidth)));
+template <uint64 WORDS>
+void PRLHashTable::insertPackedSlots(const uint64* oldSlots, uint64 oldCapacity) {
+    for (uint64 s = 0; s < oldCapacity; s++) {
+        const uint64* slot = oldSlots + s * WORDS;
+        if (slotEmpty<WORDS>(slot)) {
+            continue;
+        }
+        uint64 key[WORDS];
+        for (uint64 w = 0; w < WORDS; w++) {
+            key[w] = slot[w] ^ PACKED_SLOT_FLIP;
+        }
+        insertPackedSlot<WORDS>(key);
     }
-    std::vector<std::unique_ptr<BufferHandle>> packedBlocks = std::move(blocks);
-    std::vector<data_ptr_t> packedPointers = std::move(blockPointers);
+}
 
-    packing.reset();
-    packedFlipKeyStored = false;
-    useRowWidth(layout.rowWidth);
+void PRLHashTable::refillPackedSlots(const uint64* oldSlots, uint64 oldCapacity) {
+    if (packing->words() == 1) {
+        insertPackedSlots<1>(oldSlots, oldCapacity);
+    } else {
+        insertPackedSlots<2>(oldSlots, oldCapacity);
+    }
+}
+
+PRLHashTable::PackedRows PRLHashTable::takePackedRows(uint64 newRowWidth, uint64 slotBytes) {
+    PackedRows taken{*packing, entryCount, rowsPerBlock, rowWidth, {}, {}};
+    const uint64 width = std::max<uint64>(newRowWidth, sizeof(uint64));
+    const uint64 newRowsPerBlock = std::max(BLOCK_SIZE, width) / width;
+    // Everything the new form needs is allocated before anything changes, so a failed
+    // allocation leaves the table as it was.
+    std::unique_ptr<BufferHandle> newSlots = bufferManager.allocate(capacity * slotBytes);
+    std::vector<std::unique_ptr<BufferHandle>> newBlocks;
+    for (uint64 room = 0; room < entryCount; room += newRowsPerBlock) {
+        newBlocks.push_back(bufferManager.allocate(std::max(BLOCK_SIZE, width)));
+    }
+    taken.blocks = std::move(blocks);
+    taken.pointers = std::move(blockPointers);
+    useRowWidth(width);
     blocks.clear();
     blockPointers.clear();
     spareBlocks = std::move(newBlocks);
     lastBlockFill = 0;
     entryCount = 0;
-    std::memset(newSlots->ptr(), 0, capacity * sizeof(HTEntry64));
+    packedFlipKeyStored = false;
+    std::memset(newSlots->ptr(), 0, capacity * slotBytes);
     slotsHandle = std::move(newSlots);
     slots = reinterpret_cast<HTEntry64*>(slotsHandle->ptr());
+    return taken;
+}
 
+uint64 PRLHashTable::PackedRows::unpack(uint64 start, DataChunk& chunk) const {
+    const uint64 batch = std::min(STANDARD_VECTOR_SIZE, rowCount - start);
+    const uint64 words = packing.words();
+    uint64 keys[STANDARD_VECTOR_SIZE * PackedRowKeys::MAX_WORDS];
+    for (uint64 i = 0; i < batch; i++) {
+        const uint64 row = start + i;
+        std::memcpy(&keys[i * words], pointers[row / rowsPerBlock] + (row % rowsPerBlock) * rowWidth,
+                    words * sizeof(uint64));
+    }
+    packing.unpack(keys, batch, chunk, chunk.columnCount(), 0);
+    chunk.count = batch;
+    return batch;
+}
+
+void PRLHashTable::widenPackedKeys(const PackedRowKeys& wider) {
+    const uint64 words = wider.words();
+    PackedRows narrow = takePackedRows(words * sizeof(uint64), words * sizeof(uint64));
+    packing = wider;
+    // The rows go in as they stood, so every row keeps its position.
+    DataChunk chunk;
+    chunk.initialize(types);
+    uint64 keys[STANDARD_VECTOR_SIZE * PackedRowKeys::MAX_WORDS];
+    uint8 misfit[STANDARD_VECTOR_SIZE];
+    for (uint64 start = 0; start < narrow.rowCount; start += chunk.count) {
+        narrow.unpack(start, chunk);
+        std::unique_ptr<VectorData[]> columns = chunk.orrify();
+        // Every row that packed narrowly packs widely.
+        wider.pack(columns.get(), chunk.count, keys, misfit);
+        for (uint64 i = 0; i < chunk.count; i++) {
+            std::memcpy(nextRow(), &keys[i * words], words * sizeof(uint64));
+            words == 1 ? insertPackedSlot<1>(&keys[i]) : insertPackedSlot<2>(&keys[i * words]);
+        }
+        entryCount += chunk.count;
+    }
+}
+
+void PRLHashTable::leavePackedForm() {
+    PackedRows packed = takePackedRows(layout.rowWidth, sizeof(HTEntry64));
+    packing.reset();
     // The rows go in as they stood, so every row keeps its position.
     DataChunk chunk;
     chunk.initialize(types);
@@ -416,22 +533,16 @@ void PRLHashTable::leavePackedForm() {
     Vector hashes(hashType());
     auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
     const SelectionVector identity;
-    uint64 keys[STANDARD_VECTOR_SIZE];
-    for (uint64 start = 0; start < rowCount; start += STANDARD_VECTOR_SIZE) {
-        const uint64 batch = std::min(STANDARD_VECTOR_SIZE, rowCount - start);
-        for (uint64 i = 0; i < batch; i++) {
-            const uint64 row = start + i;
-            std::memcpy(&keys[i], packedPointers[row / packedRowsPerBlock] + (row % packedRowsPerBlock) * sizeof(uint64),
-                        sizeof(uint64));
+    for (uint64 start = 0; start < packed.rowCount; start += chunk.count) {
+        packed.unpack(start, chunk);
+        for (uint64 i = 0; i < chunk.count; i++) {
             rowData[i] = nextRow();
         }
-        keysPacking.unpack(keys, batch, chunk, types.size(), 0);
-        chunk.count = batch;
         std::unique_ptr<VectorData[]> columns = chunk.orrify();
-        RowOperations::scatter(chunk, columns.get(), layout, rows, *stringHeap, identity, batch);
+        RowOperations::scatter(chunk, columns.get(), layout, rows, *stringHeap, identity, chunk.count);
         hashChunk(chunk, hashes);
-        insertSlots(rows, hashes, batch);
-        entryCount += batch;
+        insertSlots(rows, hashes, chunk.count);
+        entryCount += chunk.count;
     }
 }
 
@@ -615,8 +726,9 @@ void PRLHashTable::resize(uint64 newCapacity) {
 
 void PRLHashTable::rebuildSlots(uint64 newCapacity, uint64 rowCount) {
     validateCapacity(newCapacity);
-    std::unique_ptr<BufferHandle> handle = bufferManager.allocate(newCapacity * sizeof(HTEntry64));
-    std::memset(handle->ptr(), 0, newCapacity * sizeof(HTEntry64));
+    const uint64 slotBytes = sizeof(HTEntry64) * (packing ? packing->words() : 1);
+    std::unique_ptr<BufferHandle> handle = bufferManager.allocate(newCapacity * slotBytes);
+    std::memset(handle->ptr(), 0, newCapacity * slotBytes);
     std::unique_ptr<BufferHandle> oldHandle = std::move(slotsHandle);
     const uint64 oldCapacity = capacity;
     slotsHandle = std::move(handle);
@@ -629,12 +741,7 @@ void PRLHashTable::rebuildSlots(uint64 newCapacity, uint64 rowCount) {
         if (rowCount > 0) {
             // Homes are the top bits of the mixed key, so walking the old slots in order fills
             // the new array nearly in order too: no random writes, no reads of the rows.
-            const auto* oldSlots = reinterpret_cast<const uint64*>(oldHandle->ptr());
-            for (uint64 s = 0; s < oldCapacity; s++) {
-                if (oldSlots[s] != 0) {
-                    insertPackedSlot(oldSlots[s] ^ PACKED_SLOT_FLIP);
-                }
-            }
+            refillPackedSlots(reinterpret_cast<const uint64*>(oldHandle->ptr()), oldCapacity);
         }
         return;
     }
@@ -708,15 +815,27 @@ std::string PRLHashTable::toString(bool onlyOccupied) const {
     text << "Hash :\n";
     const uint64 blockBytes = rowsPerBlock * rowWidth;
     for (uint64 s = 0; s < capacity; s++) {
+        if (packing) {
+            const uint64 words = packing->words();
+            const auto* slot = reinterpret_cast<const uint64*>(slots) + s * words;
+            if (std::all_of(slot, slot + words, [](uint64 word) { return word == 0; })) {
+                if (!onlyOccupied) {
+                    text << "0 - 0 - 0\n";
+                }
+                continue;
+            }
+            text << "key";
+            for (uint64 w = 0; w < words; w++) {
+                text << " - " << (slot[w] ^ PACKED_SLOT_FLIP);
+            }
+            text << "\n";
+            continue;
+        }
         const HTEntry64 slot = slots[s];
         if (slot.empty()) {
             if (!onlyOccupied) {
                 text << "0 - 0 - 0\n";
             }
-            continue;
-        }
-        if (packing) {
-            text << "key - " << (slot.bits ^ PACKED_SLOT_FLIP) << "\n";
             continue;
         }
         for (uint64 b = 0; b < blockPointers.size(); b++) {

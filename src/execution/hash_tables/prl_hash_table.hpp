@@ -132,14 +132,38 @@ protected:
     data_ptr_t rowAt(uint64 index) const {
         return blockPointers[index / rowsPerBlock] + (index % rowsPerBlock) * rowWidth;
     }
+    // The rows of a table in packed form, taken out of it by takePackedRows.
+    struct PackedRows {
+        PackedRowKeys packing;
+        uint64 rowCount;
+        uint64 rowsPerBlock;
+        uint64 rowWidth;
+        std::vector<std::unique_ptr<BufferHandle>> blocks;
+        std::vector<data_ptr_t> pointers;
+        // Unpacks up to a chunk of rows from row start on into the chunk; returns how many.
+        uint64 unpack(uint64 start, DataChunk& chunk) const;
+    };
+    // Empties the table into fresh rows of newRowWidth bytes and slots of slotBytes, all
+    // allocated first, and hands over the packed rows it held.
+    PackedRows takePackedRows(uint64 newRowWidth, uint64 slotBytes);
     // Turns the packed form into the general one; every row keeps its position.
     void leavePackedForm();
+    // Packs every row again by wider, a packing of more words; every row keeps its position.
+    void widenPackedKeys(const PackedRowKeys& wider);
     // findOrCreateGroupsInternal for a table in packed form, given the chunk rows' keys; rows
     // marked in misfit (if given) are skipped.
     void findOrCreatePackedKeys(const uint64* keys, const uint8* misfit, uint64 count, uint64& foundCount,
                                 uint64& newCount, bool create, SelectionVector* foundRows, SelectionVector* newRows);
-    // Gives the packed key a slot, or the side place of the one key whose slot value is empty.
-    void insertPackedSlot(uint64 key);
+    template <uint64 WORDS>
+    void findOrCreatePackedKeysOf(const uint64* keys, const uint8* misfit, uint64 count, uint64& foundCount,
+                                  uint64& newCount, bool create, SelectionVector* foundRows, SelectionVector* newRows);
+    // Gives the packed key a slot, or records the one key whose slot would read as empty.
+    template <uint64 WORDS>
+    void insertPackedSlot(const uint64* key);
+    // Gives every key of an old slot array a slot in the current one.
+    void refillPackedSlots(const uint64* oldSlots, uint64 oldCapacity);
+    template <uint64 WORDS>
+    void insertPackedSlots(const uint64* oldSlots, uint64 oldCapacity);
     // Calls visit(keys, n, offset) for runs of the packed keys of rows position .. position +
     // count - 1, each run within one block; offset counts rows from position.
     template <class VisitRun>
@@ -179,9 +203,9 @@ protected:
     uint64 lastBlockFill = 0;
     uint64 bitmask = 0;
     uint64 positionShift = 64;
-    // Set while the table is in packed form. Its slots then hold key ^ PACKED_SLOT_FLIP, so
-    // that zero still marks an empty slot; the key PACKED_SLOT_FLIP itself has no slot and is
-    // recorded in packedFlipKeyStored.
+    // Set while the table is in packed form. Its slots, of as many words as a key, then hold
+    // each key word ^ PACKED_SLOT_FLIP, so that zero still marks an empty slot; the key of
+    // PACKED_SLOT_FLIP words itself has no slot and is recorded in packedFlipKeyStored.
     static constexpr uint64 PACKED_SLOT_FLIP = uint64(1) << 63;
     std::optional<PackedRowKeys> packing;
     bool packedFlipKeyStored = false;
