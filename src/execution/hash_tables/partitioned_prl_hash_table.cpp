@@ -77,6 +77,17 @@ void PartitionedPRLHashTable::addChunk(DataChunk& chunk, uint64& newCount, Selec
 
 namespace {
 
+// Rounds over the held partitions before a thread sleeps on one of them.
+constexpr uint64 SPIN_ROUNDS = 64;
+
+void spinPause() {
+#if defined(__x86_64__) || defined(__i386__)
+    __builtin_ia32_pause();
+#elif defined(__aarch64__)
+    asm volatile("yield");
+#endif
+}
+
 // The arrays of one routed call, kept per thread and reused: inserts come a chunk at a time
 // from every thread, and fresh arrays per call would cost about as much as routing the chunk.
 // A thread routes one chunk at a time.
@@ -230,6 +241,7 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
     // partition: each call starts elsewhere, and passes over partitions held by others.
     thread_local uint64 turn = std::hash<std::thread::id>{}(std::this_thread::get_id());
     std::rotate(waiting, waiting + (turn++ % waitingCount), waiting + waitingCount);
+    uint64 idleRounds = 0;
     try {
         while (waitingCount > 0) {
             uint64 kept = 0;
@@ -242,14 +254,20 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
                     waiting[kept++] = p;
                 }
             }
-            if (kept == waitingCount) {
-                // Every partition left is held: wait for the first.
+            if (kept < waitingCount) {
+                waitingCount = kept;
+                idleRounds = 0;
+            } else if (++idleRounds == SPIN_ROUNDS) {
+                // Every partition left stayed held: sleep on the first rather than spin on.
                 std::unique_lock<std::mutex> lock(partitionMutexes[waiting[0]]);
                 insertLocked(waiting[0], lock);
                 std::copy(waiting + 1, waiting + waitingCount, waiting);
                 waitingCount--;
+                idleRounds = 0;
             } else {
-                waitingCount = kept;
+                // A partition is held for one group's inserts, a few microseconds: trying
+                // again soon costs less than a sleep and a wake-up.
+                spinPause();
             }
         }
     } catch (...) {
