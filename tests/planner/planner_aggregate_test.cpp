@@ -144,34 +144,8 @@ struct DistinctStepCase {
 
 // The rows of a head of one column or more, sorted.
 Rows storedRows(OrvaneDB& db, const char* name, uint32 arity) {
-    PredicateTables& table = *db.getSchema()->getPredicateTable(db.getSchema()->createPredicate(&db.context(), name, arity));
-    table.initializeChunks();
-    Rows rows;
-    auto collect = [&rows](DataChunk& chunk) {
-        for (uint64 row = 0; row < chunk.count; row++) {
-            std::string text;
-            for (uint64 column = 0; column < chunk.columnCount(); column++) {
-                text += (column > 0 ? "," : "") + chunk.getValue(column, row).toString();
-            }
-            rows.push_back(text);
-        }
-    };
-    if (table.getPredicate()->isDistinct()) {
-        PartitionedPRLHashTable& distinct = *table.getPartitionedPRLHashTable();
-        for (uint64 offset = 0; offset < distinct.getSize();) {
-            DataChunk chunk;
-            chunk.initialize(distinct.getTypes());
-            distinct.scan(offset, chunk, STANDARD_VECTOR_SIZE);
-            offset += chunk.count;
-            collect(chunk);
-        }
-    } else {
-        for (uint64 i = 0; i < table.getChunks().chunkCount(); i++) {
-            collect(table.getChunks().getChunk(i));
-        }
-    }
-    std::sort(rows.begin(), rows.end());
-    return rows;
+    return orvane::testing::sortedRowTexts(
+        *db.getSchema()->getPredicateTable(db.getSchema()->createPredicate(&db.context(), name, arity)));
 }
 
 // The distinct step of an aggregate input is left out only where distinct body rows are

@@ -25,6 +25,37 @@
 
 namespace orvane::testing {
 
+// Every stored row of a predicate as its values joined by ",", sorted.
+inline std::vector<std::string> sortedRowTexts(PredicateTables& stored) {
+    stored.initializeChunks();
+    std::vector<std::string> texts;
+    auto collect = [&texts](DataChunk& chunk) {
+        for (uint64 row = 0; row < chunk.count; row++) {
+            std::string text;
+            for (uint64 column = 0; column < chunk.columnCount(); column++) {
+                text += (column > 0 ? "," : "") + chunk.getValue(column, row).toString();
+            }
+            texts.push_back(text);
+        }
+    };
+    if (stored.getPredicate()->isDistinct()) {
+        PartitionedPRLHashTable& distinct = *stored.getPartitionedPRLHashTable();
+        for (uint64 offset = 0; offset < distinct.getSize();) {
+            DataChunk chunk;
+            chunk.initialize(distinct.getTypes());
+            distinct.scan(offset, chunk, STANDARD_VECTOR_SIZE);
+            offset += chunk.count;
+            collect(chunk);
+        }
+    } else {
+        for (uint64 i = 0; i < stored.getChunks().chunkCount(); i++) {
+            collect(stored.getChunks().getChunk(i));
+        }
+    }
+    std::sort(texts.begin(), texts.end());
+    return texts;
+}
+
 using PhysicalRules = std::vector<std::shared_ptr<PhysicalRule>>;
 
 // An engine context over a schema of its own, with started workers, that parses programs
@@ -99,36 +130,7 @@ public:
     }
 
     // Every row of the predicate as its values joined by ",", sorted.
-    std::vector<std::string> rows(const char* name, uint32 arity) {
-        PredicateTables& stored = tables(name, arity);
-        stored.initializeChunks();
-        std::vector<std::string> texts;
-        auto collect = [&texts](DataChunk& chunk) {
-            for (uint64 row = 0; row < chunk.count; row++) {
-                std::string text;
-                for (uint64 column = 0; column < chunk.columnCount(); column++) {
-                    text += (column > 0 ? "," : "") + chunk.getValue(column, row).toString();
-                }
-                texts.push_back(text);
-            }
-        };
-        if (stored.getPredicate()->isDistinct()) {
-            PartitionedPRLHashTable& distinct = *stored.getPartitionedPRLHashTable();
-            for (uint64 offset = 0; offset < distinct.getSize();) {
-                DataChunk chunk;
-                chunk.initialize(distinct.getTypes());
-                distinct.scan(offset, chunk, STANDARD_VECTOR_SIZE);
-                offset += chunk.count;
-                collect(chunk);
-            }
-        } else {
-            for (uint64 i = 0; i < stored.getChunks().chunkCount(); i++) {
-                collect(stored.getChunks().getChunk(i));
-            }
-        }
-        std::sort(texts.begin(), texts.end());
-        return texts;
-    }
+    std::vector<std::string> rows(const char* name, uint32 arity) { return sortedRowTexts(tables(name, arity)); }
 
     ClientContext context;
     EngineParserContext parser;

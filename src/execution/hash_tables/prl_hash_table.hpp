@@ -30,10 +30,12 @@ class Vector;
 // table recomputes it from the stored rows when it grows, partitions or hands rows on, so
 // that slots need not keep it.
 //
-// A table allowed to (allowPackedKeys) keeps rows of a few integer columns as packed 64-bit
-// keys while every row packs: each slot then holds a row's whole key, so a probe touches one
-// cache line and never the row, and the stored rows are the keys alone. The first row that does
-// not pack turns the table into the general form, keeping every row at its position.
+// A table allowed to (allowPackedKeys) keeps rows of a few integer columns as packed keys of
+// one 64-bit word (PackedRowKeys) while every row packs: each slot then holds a row's whole key,
+// so a probe touches one cache line and never the row, and the stored rows are the keys alone.
+// Such a table is kept at most half full. A row that needs more turns the keys into two-word
+// ones, and a row that does not pack at all turns the table into the general form; either
+// change keeps every row at its position.
 //
 // No lock: every insert is serialised by the owner; scans and lookups without insertion only
 // read and may run in parallel with each other.
