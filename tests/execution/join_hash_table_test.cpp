@@ -104,7 +104,7 @@ TEST_F(JoinHashTableTest, ProbesAndMatchesAgreeWithAMultimapModel) {
             worker.join();
         }
         EXPECT_FALSE(table->isReady());
-        table->finalize();
+        table->finalize(THREADS);
         EXPECT_TRUE(table->isReady());
     }
     EXPECT_EQ(table->getSize(), THREADS * ROWS_PER_THREAD);

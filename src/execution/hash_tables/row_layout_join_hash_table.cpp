@@ -3,12 +3,12 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
 
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
 #include "core/run_on_threads.hpp"
+#include "core/types.hpp"
 #include "core/vector.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
@@ -18,8 +18,6 @@ namespace orvane {
 
 namespace {
 
-// Probe rows this far ahead have their start slot prefetched.
-constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
 // Probe rows whose chains are looked up together.
 constexpr uint64 PROBE_WINDOW = 256;
 // Rows per thread below which linking rows into slots is not worth another thread.
@@ -49,7 +47,8 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
                                                const std::vector<LogicalType>& sourceTypes,
                                                const std::vector<uint64>& keys, const std::vector<uint64>& payloads,
                                                uint64 capacity, bool flag)
-    : PRLHashTable(bufferManager), keys(keys), payloads(payloads), sourceColumnCount(sourceTypes.size()) {
+    : PRLHashTable(bufferManager), keys(keys), payloads(payloads), sourceColumnCount(sourceTypes.size()),
+      initialCapacity(nextPowerOfTwo(std::max<uint64>(capacity, 1))), directory(bufferManager) {
     columns = keys;
     columns.insert(columns.end(), payloads.begin(), payloads.end());
     std::vector<LogicalType> layoutTypes;
@@ -62,7 +61,9 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
     layoutTypes.push_back(hashType());
     // The chain link, an address stored as a 64-bit word.
     layoutTypes.push_back(hashType());
-    initialize(layoutTypes, capacity, flag);
+    // One slot for the base class: the chains live in the directory.
+    initialize(layoutTypes, 1, flag);
+    directory.setRowOffsets(hashOffset(), nextOffset());
 }
 
 bool RowLayoutJoinHashTable::checksTypes(const std::vector<LogicalType>& sourceTypes) const {
@@ -164,133 +165,42 @@ void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashe
     hashes.setVectorType(VectorType::FLAT);
 }
 
-uint64 RowLayoutJoinHashTable::storedHash(const_data_ptr_t row) const {
-    uint64 hash;
-    std::memcpy(&hash, row + hashOffset(), sizeof(uint64));
-    return hash;
-}
-
-data_ptr_t RowLayoutJoinHashTable::nextInChain(const_data_ptr_t row) const {
-    data_ptr_t next;
-    std::memcpy(&next, row + nextOffset(), sizeof(data_ptr_t));
-    return next;
-}
-
-data_ptr_t RowLayoutJoinHashTable::chainHead(uint64 hash) const {
-    const uint64 salt = HTEntry64::saltOf(hash);
-    for (uint64 position = SlotPosition::home(hash, positionShift);; position = (position + 1) & bitmask) {
-        const HTEntry64 slot = slots[position];
-        if (slot.empty()) {
-            return nullptr;
-        }
-        if (slot.salt() == salt && storedHash(slot.row()) == hash) {
-            return slot.row();
-        }
-    }
-}
-
-void RowLayoutJoinHashTable::chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to,
-                                        data_ptr_t* heads) const {
-    for (uint64 i = from; i < std::min(to, from + PROBE_PREFETCH_DISTANCE); i++) {
-        __builtin_prefetch(&slots[SlotPosition::home(hashes[sel.getIndex(i)], positionShift)], 0);
-    }
-    // First pass: the first slot of a matching salt, or none; its row is fetched meanwhile.
-    for (uint64 i = from; i < to; i++) {
-        if (i + PROBE_PREFETCH_DISTANCE < to) {
-            const uint64 ahead = hashes[sel.getIndex(i + PROBE_PREFETCH_DISTANCE)];
-            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
-        }
-        const uint64 hash = hashes[sel.getIndex(i)];
-        const uint64 salt = HTEntry64::saltOf(hash);
-        uint64 position = SlotPosition::home(hash, positionShift);
-        while (!slots[position].empty() && slots[position].salt() != salt) {
-            position = (position + 1) & bitmask;
-        }
-        heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
-        if (heads[i - from] != nullptr) {
-            __builtin_prefetch(heads[i - from], 0);
-        }
-    }
-    // Second pass: a salt can be shared by other hashes; those rows walk on.
-    for (uint64 i = from; i < to; i++) {
-        const uint64 hash = hashes[sel.getIndex(i)];
-        if (heads[i - from] != nullptr && storedHash(heads[i - from]) != hash) {
-            heads[i - from] = chainHead(hash);
-        }
-    }
-}
-
-void RowLayoutJoinHashTable::insertSlots(Vector& rows, Vector& hashes, uint64 count) {
-    auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
-    auto* hashData = reinterpret_cast<const uint64*>(hashes.getData());
-    for (uint64 i = 0; i < count; i++) {
-        if (i + PROBE_PREFETCH_DISTANCE < count) {
-            __builtin_prefetch(&slots[SlotPosition::home(hashData[i + PROBE_PREFETCH_DISTANCE], positionShift)], 1);
-        }
-        const uint64 hash = hashData[i];
-        const HTEntry64 entry(HTEntry64::saltOf(hash), rowData[i]);
-        uint64 position = SlotPosition::home(hash, positionShift);
-        // Several threads may link rows at once: a slot changes only by compare-and-swap, and a
-        // slot once taken keeps its hash, so a walk never needs to look back.
-        while (true) {
-            std::atomic_ref<uint64> slot(slots[position].bits);
-            HTEntry64 seen;
-            seen.bits = slot.load(std::memory_order_acquire);
-            const bool sameChain =
-                !seen.empty() && seen.salt() == entry.salt() && storedHash(seen.row()) == hash;
-            if (!seen.empty() && !sameChain) {
-                position = (position + 1) & bitmask;
-                continue;
-            }
-            const data_ptr_t next = seen.row();
-            std::memcpy(rowData[i] + nextOffset(), &next, sizeof(data_ptr_t));
-            if (slot.compare_exchange_strong(seen.bits, entry.bits, std::memory_order_acq_rel)) {
-                break;
-            }
-        }
-    }
-}
-
-void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to) {
+void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to, uint64 threads) {
     auto linkRange = [this](uint64 first, uint64 last) {
-        Vector addresses(addressType());
-        Vector hashes(hashType());
-        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
+        data_ptr_t rows[STANDARD_VECTOR_SIZE];
         for (uint64 start = first; start < last; start += STANDARD_VECTOR_SIZE) {
             const uint64 batch = std::min(STANDARD_VECTOR_SIZE, last - start);
             for (uint64 i = 0; i < batch; i++) {
-                rowData[i] = rowAt(start + i);
+                rows[i] = rowAt(start + i);
             }
-            rowHashes(addresses, batch, hashes);
-            insertSlots(addresses, hashes, batch);
+            directory.link(rows, batch);
         }
     };
-    const uint64 threads = std::min<uint64>((to - from) / PARALLEL_LINK_ROWS, std::thread::hardware_concurrency());
-    if (threads <= 1) {
+    const uint64 workers = std::min<uint64>((to - from) / PARALLEL_LINK_ROWS, threads);
+    if (workers <= 1) {
         linkRange(from, to);
         return;
     }
     // Slices of whole 1024-row batches, one per thread.
     const uint64 batches = (to - from + STANDARD_VECTOR_SIZE - 1) / STANDARD_VECTOR_SIZE;
-    runOnThreads(threads, [&](uint64 t) {
-        const uint64 first = from + batches * t / threads * STANDARD_VECTOR_SIZE;
-        const uint64 last = std::min(to, from + batches * (t + 1) / threads * STANDARD_VECTOR_SIZE);
+    runOnThreads(workers, [&](uint64 t) {
+        const uint64 first = from + batches * t / workers * STANDARD_VECTOR_SIZE;
+        const uint64 last = std::min(to, from + batches * (t + 1) / workers * STANDARD_VECTOR_SIZE);
         linkRange(first, last);
     });
 }
 
-void RowLayoutJoinHashTable::finalize() {
+void RowLayoutJoinHashTable::finalize(uint64 threads) {
     std::lock_guard<std::mutex> guard(buildMutex);
     if (ready.load(std::memory_order_acquire)) {
         return;
     }
     const uint64 rows = entryCount;
-    if (overLoaded(rows)) {
-        // The new array holds every row at a load of at most one half.
-        rebuildSlots(nextPowerOfTwo(2 * rows), 0);
+    if (directory.overLoaded(rows)) {
+        directory.reset(JoinChainDirectory::capacityFor(rows, initialCapacity), threads);
         insertedRows = 0;
     }
-    linkRows(insertedRows, rows);
+    linkRows(insertedRows, rows, threads);
     insertedRows = rows;
     ready.store(true, std::memory_order_release);
 }
@@ -319,11 +229,11 @@ void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataCh
     while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
         const uint64 windowStart = probeRow;
         const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
-        chainHeads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
+        directory.heads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
         while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
             data_ptr_t row =
                 chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
-            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = nextInChain(row)) {
+            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = directory.next(row)) {
                 probeSelection.setIndex(pairs, probeRow);
                 pairSelection.setIndex(pairs, pairs);
                 candidateRows[pairs] = row;
@@ -368,7 +278,7 @@ void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, Selecti
     SelectionVector candidates(n);
     SelectionVector failed(n);
     uint64 candidateCount = 0;
-    chainHeads(hashValues, *hashData.sel, 0, n, rows);
+    directory.heads(hashValues, *hashData.sel, 0, n, rows);
     for (uint64 i = 0; i < n; i++) {
         if (rows[i] == nullptr) {
             noMatchSelection.setIndex(noMatchCount++, i);
@@ -389,7 +299,7 @@ void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, Selecti
         candidateCount = 0;
         for (uint64 j = 0; j < failedCount; j++) {
             const uint64 i = failed.getIndex(j);
-            rows[i] = nextInChain(rows[i]);
+            rows[i] = directory.next(rows[i]);
             if (rows[i] == nullptr) {
                 noMatchSelection.setIndex(noMatchCount++, i);
             } else {
@@ -421,7 +331,7 @@ void RowLayoutJoinHashTable::cast(BufferManager& bufferManager, std::unique_ptr<
         return;
     }
     auto rebuilt = std::make_unique<RowLayoutJoinHashTable>(bufferManager, sourceTypes, table->keys, table->payloads,
-                                                            table->getCapacity(), table->tableFlag);
+                                                            table->initialCapacity, table->tableFlag);
     insert(*table, *rebuilt);
     table = std::move(rebuilt);
 }
@@ -441,7 +351,7 @@ void RowLayoutJoinHashTable::castAndCombine(BufferManager& bufferManager,
     if (common != targetTypes) {
         auto rebuilt =
             std::make_unique<RowLayoutJoinHashTable>(bufferManager, target->sourceTypesFor(common), target->keys,
-                                                     target->payloads, target->getCapacity(), target->tableFlag);
+                                                     target->payloads, target->initialCapacity, target->tableFlag);
         insert(*target, *rebuilt);
         target = std::move(rebuilt);
     }

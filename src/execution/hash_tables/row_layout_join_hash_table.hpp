@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "core/numeric_types.hpp"
+#include "execution/hash_tables/join_chain_directory.hpp"
 #include "execution/hash_tables/prl_hash_table.hpp"
 
 namespace orvane {
@@ -17,8 +18,9 @@ class Vector;
 // The build side of equi-joins: a multimap from key values to stored rows. Each row holds the
 // key columns, then the payload columns, then the hash of its keys, then the address of the
 // next row of its chain. Rows are added by many threads at once; finalize links every row
-// added since the previous finalize into the chain of its key hash, after which probe and
-// match read the table from any number of threads. A slot holds the head of one chain: rows
+// added since the previous finalize into the chain of its key hash in the table's own
+// JoinChainDirectory (the base class's slots stay unused), after which probe and match read
+// the table from any number of threads. A slot holds the head of one chain: rows
 // of equal key hash share it, so many rows of one key cost one slot walk, not a probe sequence
 // as long as their number. Duplicates are kept. Keys with a NULL never match, NULL against NULL
 // included.
@@ -43,8 +45,13 @@ public:
     void addLayoutRows(DataChunk& rows);
     // Reserves count row places and writes their addresses into addresses.
     void newBlocks(uint64 count, Vector& addresses);
-    // Gives every row added since the previous finalize its slot; runs after those adds returned.
-    void finalize();
+    // Gives every row added since the previous finalize its slot, on up to `threads` threads;
+    // runs after those adds returned. Past three quarters load every row is linked anew into
+    // a larger directory.
+    void finalize(uint64 threads = 1);
+    // The directory's slot count; 0 before the first finalize with rows. Hides the base
+    // class's, whose slots a join table does not use.
+    uint64 getCapacity() const { return directory.getCapacity(); }
 
     // One resumable step of the inner-join probe: up to 1024 key-equal (probe row, stored row)
     // pairs, the payloads of the stored rows gathered into result (row r pairs with probe row
@@ -70,23 +77,13 @@ public:
 
 protected:
     void rowHashes(Vector& rows, uint64 count, Vector& hashes) override;
-    // Puts each row at the head of the chain of its key hash, starting a chain in an empty
-    // slot when there is none. Safe on many threads at once.
-    void insertSlots(Vector& rows, Vector& hashes, uint64 count) override;
-    // Links stored rows [from, to) into the slots, on several threads when they are many.
-    void linkRows(uint64 from, uint64 to);
+    // Links stored rows [from, to) into the directory, on up to `threads` threads when they are many.
+    void linkRows(uint64 from, uint64 to, uint64 threads);
 
 private:
     uint64 keyCount() const { return keys.size(); }
     uint64 hashOffset() const { return layout.offsets[columns.size()]; }
     uint64 nextOffset() const { return layout.offsets.back(); }
-    uint64 storedHash(const_data_ptr_t row) const;
-    data_ptr_t nextInChain(const_data_ptr_t row) const;
-    // The head of the chain of rows whose key hash is hash, or null.
-    data_ptr_t chainHead(uint64 hash) const;
-    // heads[i - from] = chainHead of the hash of probe row i, for i in [from, to): slots and rows
-    // of many probe rows are fetched at once instead of one miss after the other.
-    void chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to, data_ptr_t* heads) const;
     // The source types of a table: each stored column's type at its source position.
     std::vector<LogicalType> sourceTypesFor(std::vector<LogicalType> layoutTypes) const;
 
@@ -95,6 +92,9 @@ private:
     // keys, then payloads: the source position of each stored column.
     std::vector<uint64> columns;
     uint64 sourceColumnCount = 0;
+    // The slot count of the first directory that holds the rows at three quarters load.
+    uint64 initialCapacity;
+    JoinChainDirectory directory;
     // Guards the reservation of row places and the whole of finalize.
     std::mutex buildMutex;
     // Rows [0, insertedRows) have their slot.

@@ -5,6 +5,7 @@
 #include "core/error_handler.hpp"
 #include "core/selection_vector.hpp"
 #include "core/vector_operations.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "engine/catalog/predicate_tables.hpp"
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -125,7 +126,7 @@ void PhysicalRowLayoutHashJoin::finalize(ThreadContext& thread, GlobalPhysicalAt
         return;
     }
     thread.profiler.startPhysicalAtom(this);
-    static_cast<RowLayoutJoinGlobalState&>(global).table->finalize();
+    static_cast<RowLayoutJoinGlobalState&>(global).table->finalize(context->options().threads);
     thread.profiler.endPhysicalAtomFinalize();
 }
 
