@@ -4,6 +4,8 @@
 #include <atomic>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "core/run_on_threads.hpp"
 #include "core/selection_vector.hpp"
 #include "core/types.hpp"
@@ -16,8 +18,22 @@ namespace {
 
 // Rows this far ahead have their home slot prefetched.
 constexpr uint64 PREFETCH_DISTANCE = 16;
+// Probe rows whose home slots are requested together.
+constexpr uint64 HEAD_GROUP = 64;
 // Slots per clearing thread below which another thread is not worth starting (2 MiB).
 constexpr uint64 PARALLEL_CLEAR_SLOTS = uint64(1) << 18;
+
+// Asks for 2 MiB pages over the whole 2 MiB pages inside [start, start + size): a probe then
+// misses the TLB far less often, and clearing faults in one page per 2 MiB. Only advice: the
+// kernel may decline.
+void adviseHugePages(data_ptr_t start, uint64 size) {
+    constexpr uint64 HUGE_PAGE = uint64(1) << 21;
+    const uint64 first = (reinterpret_cast<uint64>(start) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const uint64 last = (reinterpret_cast<uint64>(start) + size) & ~(HUGE_PAGE - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
 
 } // namespace
 
@@ -39,6 +55,7 @@ void JoinChainDirectory::reset(uint64 newCapacity, uint64 threads) {
     capacity = 0;
     handle = bufferManager.allocate(newCapacity * sizeof(HTEntry64));
     auto* bytes = handle->ptr();
+    adviseHugePages(bytes, newCapacity * sizeof(HTEntry64));
     const uint64 workers = std::clamp<uint64>(newCapacity / PARALLEL_CLEAR_SLOTS, 1, std::max<uint64>(threads, 1));
     // Fresh pages fault in as they are cleared: on several threads the kernel zeroes them in
     // parallel too.
@@ -103,24 +120,25 @@ void JoinChainDirectory::heads(const uint64* hashes, const SelectionVector& sel,
         std::fill(heads, heads + (to - from), nullptr);
         return;
     }
-    for (uint64 i = from; i < std::min(to, from + PREFETCH_DISTANCE); i++) {
-        __builtin_prefetch(&slots[SlotPosition::home(hashes[sel.getIndex(i)], positionShift)], 0);
-    }
-    // First pass: the first slot of a matching salt, or none; its row is fetched meanwhile.
-    for (uint64 i = from; i < to; i++) {
-        if (i + PREFETCH_DISTANCE < to) {
-            const uint64 ahead = hashes[sel.getIndex(i + PREFETCH_DISTANCE)];
-            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
+    // Rows go in groups: every home slot of a group is requested before the first is read,
+    // then every matching row before the first is compared, so the misses of a group overlap.
+    uint64 positions[HEAD_GROUP];
+    for (uint64 start = from; start < to; start += HEAD_GROUP) {
+        const uint64 end = std::min(to, start + HEAD_GROUP);
+        for (uint64 i = start; i < end; i++) {
+            positions[i - start] = SlotPosition::home(hashes[sel.getIndex(i)], positionShift);
+            __builtin_prefetch(&slots[positions[i - start]], 0);
         }
-        const uint64 hash = hashes[sel.getIndex(i)];
-        const uint64 salt = HTEntry64::saltOf(hash);
-        uint64 position = SlotPosition::home(hash, positionShift);
-        while (!slots[position].empty() && slots[position].salt() != salt) {
-            position = (position + 1) & bitmask;
-        }
-        heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
-        if (heads[i - from] != nullptr) {
-            __builtin_prefetch(heads[i - from], 0);
+        for (uint64 i = start; i < end; i++) {
+            const uint64 salt = HTEntry64::saltOf(hashes[sel.getIndex(i)]);
+            uint64 position = positions[i - start];
+            while (!slots[position].empty() && slots[position].salt() != salt) {
+                position = (position + 1) & bitmask;
+            }
+            heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
+            if (heads[i - from] != nullptr) {
+                __builtin_prefetch(heads[i - from], 0);
+            }
         }
     }
     // Second pass: a salt can be shared by other hashes; those rows walk on.

@@ -64,6 +64,7 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
     // One slot for the base class: the chains live in the directory.
     initialize(layoutTypes, 1, flag);
     directory.setRowOffsets(hashOffset(), nextOffset());
+    payloadTypes.assign(layoutTypes.begin() + keys.size(), layoutTypes.end() - TRAILING_COLUMNS);
 }
 
 bool RowLayoutJoinHashTable::checksTypes(const std::vector<LogicalType>& sourceTypes) const {
@@ -208,8 +209,6 @@ void RowLayoutJoinHashTable::finalize(uint64 threads) {
 void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
                                    SelectionVector& probeSelection, SelectionVector& pairSelection,
                                    DataChunk& result) {
-    std::vector<LogicalType> payloadTypes = storedTypes(*this);
-    payloadTypes.erase(payloadTypes.begin(), payloadTypes.begin() + keyCount());
     result.destroy();
     result.initializeEmpty(payloadTypes);
     result.count = 0;

@@ -91,6 +91,8 @@ private:
     std::vector<uint64> payloads;
     // keys, then payloads: the source position of each stored column.
     std::vector<uint64> columns;
+    // The stored payload column types, in layout order.
+    std::vector<LogicalType> payloadTypes;
     uint64 sourceColumnCount = 0;
     // The slot count of the first directory that holds the rows at three quarters load.
     uint64 initialCapacity;

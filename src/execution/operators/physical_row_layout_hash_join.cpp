@@ -92,10 +92,13 @@ RowLayoutJoinHashTable* PhysicalRowLayoutHashJoin::fetchTable() const {
     return tables->getJoinRLHashTable(keys, payloads).get();
 }
 
+RowLayoutJoinState::RowLayoutJoinState() : hashes(hashType()) {}
+
 std::unique_ptr<PhysicalAtomState> PhysicalRowLayoutHashJoin::getState() const {
     auto state = std::make_unique<RowLayoutJoinState>();
     if (mode == PhysicalHashType::PROBE && !keys.empty()) {
         state->table = fetchTable();
+        state->payloadOrder = positionsIn(payloads, state->table->getPayloads());
     }
     return state;
 }
@@ -150,6 +153,7 @@ AtomResult PhysicalRowLayoutHashJoin::execute(ThreadContext& thread, DataChunk& 
     if (result == AtomResult::DONE) {
         local.chainPosition = 0;
         local.probeRow = 0;
+        local.hashed = false;
     }
     thread.profiler.endPhysicalAtom(output);
     return result;
@@ -157,9 +161,12 @@ AtomResult PhysicalRowLayoutHashJoin::execute(ThreadContext& thread, DataChunk& 
 
 void PhysicalRowLayoutHashJoin::executeProbe(DataChunk& input, DataChunk& output, RowLayoutJoinState& state) const {
     RowLayoutJoinHashTable& table = *state.table;
-    DataChunk keyChunk = buildKeyChunk(input, keys, probeKeys, table);
-    Vector hashes = hashKeys(keyChunk);
-    const std::vector<uint64> payloadOrder = positionsIn(payloads, table.getPayloads());
+    if (!state.hashed) {
+        state.keyChunk = buildKeyChunk(input, keys, probeKeys, table);
+        state.hashes = hashKeys(state.keyChunk);
+        state.hashed = true;
+    }
+    const std::vector<uint64>& payloadOrder = state.payloadOrder;
     while (true) {
         if (state.probeRow >= input.count) {
             output.reset();
@@ -169,8 +176,8 @@ void PhysicalRowLayoutHashJoin::executeProbe(DataChunk& input, DataChunk& output
         SelectionVector probeSelection(STANDARD_VECTOR_SIZE);
         SelectionVector buildSelection(STANDARD_VECTOR_SIZE);
         DataChunk payloadChunk;
-        table.probe(state.probeRow, state.chainPosition, keyChunk, hashes, probeSelection, buildSelection,
-                    payloadChunk);
+        table.probe(state.probeRow, state.chainPosition, state.keyChunk, state.hashes, probeSelection,
+                    buildSelection, payloadChunk);
         const uint64 pairs = payloadChunk.count;
         if (pairs == 0) {
             continue;
