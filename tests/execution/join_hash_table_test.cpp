@@ -91,10 +91,14 @@ TEST_F(JoinHashTableTest, ProbesAndMatchesAgreeWithAMultimapModel) {
             }
         }
     }
-    // Two rounds of adds, each followed by a finalize: the second inserts only its own rows.
-    for (uint64 round = 0; round < 2; round++) {
+    // Three rounds of adds, each followed by a finalize: the second links only its own rows
+    // into the directory of the first (48000 rows fit three quarters of 65536 slots), the
+    // third passes that load and links every row anew into a larger one.
+    const std::vector<std::vector<uint64>> rounds = {{0, 2, 4}, {1}, {3, 5}};
+    const std::vector<uint64> capacities = {65536, 65536, 131072};
+    for (uint64 round = 0; round < rounds.size(); round++) {
         std::vector<std::thread> workers;
-        for (uint64 t = round; t < THREADS; t += 2) {
+        for (uint64 t : rounds[round]) {
             workers.emplace_back([&, t] {
                 std::mt19937_64 local(seed + t);
                 addRows(*table, keys[t], int64(t * ROWS_PER_THREAD), local);
@@ -106,6 +110,7 @@ TEST_F(JoinHashTableTest, ProbesAndMatchesAgreeWithAMultimapModel) {
         EXPECT_FALSE(table->isReady());
         table->finalize(THREADS);
         EXPECT_TRUE(table->isReady());
+        EXPECT_EQ(table->getCapacity(), capacities[round]);
     }
     EXPECT_EQ(table->getSize(), THREADS * ROWS_PER_THREAD);
 
