@@ -10,6 +10,7 @@
 #include "core/run_on_threads.hpp"
 #include "core/types.hpp"
 #include "core/vector.hpp"
+#include "engine/storage/buffer_handle.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -131,9 +132,16 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
     // thread may grow the block list meanwhile.
     std::vector<std::pair<data_ptr_t, uint64>> runs;
     {
-        std::lock_guard<std::mutex> guard(buildMutex);
-        // Blocks come from the reserve, so a failed allocation changes nothing.
-        reserveRows(count);
+        std::unique_lock<std::mutex> guard(buildMutex);
+        // Blocks come from the reserve, so a failed allocation changes nothing. They are
+        // allocated outside the lock: an allocation may wait on the kernel, and the other
+        // sinks would wait with it.
+        while (reservedRoom() < count) {
+            guard.unlock();
+            std::unique_ptr<BufferHandle> block = allocateBlock();
+            guard.lock();
+            spareBlocks.push_back(std::move(block));
+        }
         uint64 left = count;
         while (left > 0) {
             if (blocks.empty() || lastBlockFill == rowsPerBlock) {
@@ -154,6 +162,11 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
             places[written++] = first + r * rowWidth;
         }
     }
+}
+
+uint64 RowLayoutJoinHashTable::reservedRoom() const {
+    const uint64 current = blocks.empty() ? 0 : rowsPerBlock - lastBlockFill;
+    return current + spareBlocks.size() * rowsPerBlock;
 }
 
 void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashes) {

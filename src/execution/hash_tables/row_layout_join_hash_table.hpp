@@ -82,6 +82,8 @@ protected:
 
 private:
     uint64 keyCount() const { return keys.size(); }
+    // Rows that fit the current block and the reserve; under buildMutex.
+    uint64 reservedRoom() const;
     uint64 hashOffset() const { return layout.offsets[columns.size()]; }
     uint64 nextOffset() const { return layout.offsets.back(); }
     // The source types of a table: each stored column's type at its source position.
