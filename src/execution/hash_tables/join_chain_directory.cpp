@@ -4,13 +4,12 @@
 #include <atomic>
 #include <cstring>
 
-#include <sys/mman.h>
-
 #include "core/run_on_threads.hpp"
 #include "core/selection_vector.hpp"
 #include "core/types.hpp"
 #include "engine/storage/buffer_handle.hpp"
 #include "engine/storage/buffer_manager.hpp"
+#include "execution/hash_tables/huge_pages.hpp"
 
 namespace orvane {
 
@@ -22,18 +21,6 @@ constexpr uint64 PREFETCH_DISTANCE = 16;
 constexpr uint64 HEAD_GROUP = 64;
 // Slots per clearing thread below which another thread is not worth starting (2 MiB).
 constexpr uint64 PARALLEL_CLEAR_SLOTS = uint64(1) << 18;
-
-// Asks for 2 MiB pages over the whole 2 MiB pages inside [start, start + size): a probe then
-// misses the TLB far less often, and clearing faults in one page per 2 MiB. Only advice: the
-// kernel may decline.
-void adviseHugePages(data_ptr_t start, uint64 size) {
-    constexpr uint64 HUGE_PAGE = uint64(1) << 21;
-    const uint64 first = (reinterpret_cast<uint64>(start) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
-    const uint64 last = (reinterpret_cast<uint64>(start) + size) & ~(HUGE_PAGE - 1);
-    if (last > first) {
-        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
-    }
-}
 
 } // namespace
 
@@ -137,7 +124,9 @@ void JoinChainDirectory::heads(const uint64* hashes, const SelectionVector& sel,
             }
             heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
             if (heads[i - from] != nullptr) {
+                // A row may straddle two cache lines: both are requested.
                 __builtin_prefetch(heads[i - from], 0);
+                __builtin_prefetch(heads[i - from] + rowEnd - 1, 0);
             }
         }
     }

@@ -1,5 +1,6 @@
 #pragma once
 
+#include <algorithm>
 #include <memory>
 
 #include "core/numeric_types.hpp"
@@ -27,6 +28,7 @@ public:
     void setRowOffsets(uint64 hash, uint64 next) {
         hashOffset = hash;
         nextOffset = next;
+        rowEnd = std::max(hash, next) + sizeof(uint64);
     }
     // Whether `rows` rows would pass three quarters of the slots (always, before the first reset).
     bool overLoaded(uint64 rows) const { return rows * 4 > capacity * 3; }
@@ -63,6 +65,8 @@ private:
     BufferManager& bufferManager;
     uint64 hashOffset = 0;
     uint64 nextOffset = 0;
+    // One past the last row byte a probe reads: the hash and the link are the last columns.
+    uint64 rowEnd = 1;
     std::unique_ptr<BufferHandle> handle;
     HTEntry64* slots = nullptr;
     uint64 capacity = 0;

@@ -11,6 +11,8 @@
 #include "core/types.hpp"
 #include "core/vector.hpp"
 #include "engine/storage/buffer_handle.hpp"
+#include "engine/storage/buffer_manager.hpp"
+#include "execution/hash_tables/huge_pages.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -19,8 +21,9 @@ namespace orvane {
 
 namespace {
 
-// Probe rows whose chains are looked up together.
-constexpr uint64 PROBE_WINDOW = 256;
+// Row blocks from this size on are taken on 2 MiB pages; expectRows sizes them up to the maximum.
+constexpr uint64 LARGE_BLOCK_BYTES = uint64(4) << 20;
+constexpr uint64 MAXIMUM_BLOCK_BYTES = uint64(16) << 20;
 // Rows per thread below which linking rows into slots is not worth another thread.
 constexpr uint64 PARALLEL_LINK_ROWS = 16384;
 
@@ -66,6 +69,15 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
     initialize(layoutTypes, 1, flag);
     directory.setRowOffsets(hashOffset(), nextOffset());
     payloadTypes.assign(layoutTypes.begin() + keys.size(), layoutTypes.end() - TRAILING_COLUMNS);
+    fixedWidth = true;
+    for (uint64 c = 0; c < columns.size(); c++) {
+        const PhysicalType type = layout.types[c].getPhysicalType();
+        const bool integer = type >= PhysicalType::TINYINT && type <= PhysicalType::UBIGINT;
+        // Integer keys compare bytewise; floating keys (0.0 and -0.0, NaN) take the generic probe.
+        fixedWidth = fixedWidth && (c < keys.size() ? integer : type != PhysicalType::STRING && typeIsConstantSize(type));
+        const FixedCell cell{c, layout.offsets[c], typeIsConstantSize(type) ? getPhysicalTypeSize(type) : 0};
+        (c < keys.size() ? fixedKeys : fixedPayloads).push_back(cell);
+    }
 }
 
 bool RowLayoutJoinHashTable::checksTypes(const std::vector<LogicalType>& sourceTypes) const {
@@ -137,10 +149,14 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
         // allocated outside the lock: an allocation may wait on the kernel, and the other
         // sinks would wait with it.
         while (reservedRoom() < count) {
+            const uint64 blockRows = rowsPerBlock;
             guard.unlock();
-            std::unique_ptr<BufferHandle> block = allocateBlock();
+            std::unique_ptr<BufferHandle> block = allocateRowBlock(blockRows);
             guard.lock();
-            spareBlocks.push_back(std::move(block));
+            // expectRows may have resized the blocks meanwhile; a block of the old size goes.
+            if (blockRows == rowsPerBlock) {
+                spareBlocks.push_back(std::move(block));
+            }
         }
         uint64 left = count;
         while (left > 0) {
@@ -162,6 +178,31 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
             places[written++] = first + r * rowWidth;
         }
     }
+}
+
+void RowLayoutJoinHashTable::expectRows(uint64 rows) {
+    std::lock_guard<std::mutex> guard(buildMutex);
+    if (!blocks.empty() || !spareBlocks.empty()) {
+        return;
+    }
+    // About a sixteenth of the rows per block, so that the last block's unused room stays small.
+    const uint64 blockBytes = std::min(nextPowerOfTwo(std::max<uint64>(rows / 16, 1) * rowWidth), MAXIMUM_BLOCK_BYTES);
+    if (blockBytes >= LARGE_BLOCK_BYTES) {
+        rowsPerBlock = blockBytes / rowWidth;
+    }
+}
+
+std::unique_ptr<BufferHandle> RowLayoutJoinHashTable::allocateRowBlock(uint64 blockRows) {
+    const uint64 bytes = blockRows * rowWidth;
+    if (bytes < LARGE_BLOCK_BYTES) {
+        return allocateBlock();
+    }
+    std::unique_ptr<BufferHandle> handle = bufferManager.allocate(bytes);
+    if (!HTEntry64::addressFits(handle->ptr() + bytes)) {
+        ErrorHandler::errorGeneric(ROW_ADDRESS_RANGE_ERROR);
+    }
+    adviseHugePages(handle->ptr(), bytes);
+    return handle;
 }
 
 uint64 RowLayoutJoinHashTable::reservedRoom() const {
@@ -217,108 +258,6 @@ void RowLayoutJoinHashTable::finalize(uint64 threads) {
     linkRows(insertedRows, rows, threads);
     insertedRows = rows;
     ready.store(true, std::memory_order_release);
-}
-
-void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
-                                   SelectionVector& probeSelection, SelectionVector& pairSelection,
-                                   DataChunk& result) {
-    result.destroy();
-    result.initializeEmpty(payloadTypes);
-    result.count = 0;
-    const uint64 n = probeKeys.count;
-    if (probeRow >= n) {
-        return;
-    }
-    VectorData hashData;
-    hashes.orrify(n, hashData);
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    Vector candidates(addressType());
-    auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
-    uint64 pairs = 0;
-    // chainOffset holds the address of the next chain row of probeRow to pair, 0 before its
-    // chain was looked up.
-    data_ptr_t heads[PROBE_WINDOW];
-    while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
-        const uint64 windowStart = probeRow;
-        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
-        directory.heads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
-        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
-            data_ptr_t row =
-                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
-            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = directory.next(row)) {
-                probeSelection.setIndex(pairs, probeRow);
-                pairSelection.setIndex(pairs, pairs);
-                candidateRows[pairs] = row;
-                pairs++;
-            }
-            if (row == nullptr) {
-                chainOffset = 0;
-                probeRow++;
-            } else {
-                chainOffset = reinterpret_cast<uint64>(row);
-            }
-        }
-    }
-    if (pairs == 0) {
-        return;
-    }
-    std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
-    uint64 unused = 0;
-    const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidates, probeSelection,
-                                                pairSelection, pairs, nullptr, unused);
-    const SelectionVector identity;
-    for (uint64 p = 0; p < payloadTypes.size(); p++) {
-        const uint64 column = keyCount() + p;
-        result.columns[p].initialize(false, STANDARD_VECTOR_SIZE);
-        RowOperations::gather(candidates, pairSelection, result.columns[p], identity, matched, layout.offsets[column],
-                              column);
-    }
-    result.count = matched;
-}
-
-void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, SelectionVector& matchSelection,
-                                   uint64& matchCount, SelectionVector& noMatchSelection, uint64& noMatchCount) {
-    const uint64 n = probeKeys.count;
-    if (n == 0) {
-        return;
-    }
-    VectorData hashData;
-    hashes.orrify(n, hashData);
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    Vector candidateRows(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    auto* rows = reinterpret_cast<data_ptr_t*>(candidateRows.getData());
-    SelectionVector candidates(n);
-    SelectionVector failed(n);
-    uint64 candidateCount = 0;
-    directory.heads(hashValues, *hashData.sel, 0, n, rows);
-    for (uint64 i = 0; i < n; i++) {
-        if (rows[i] == nullptr) {
-            noMatchSelection.setIndex(noMatchCount++, i);
-        } else {
-            candidates.setIndex(candidateCount++, i);
-        }
-    }
-    std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
-    // Each round compares every pending row with its current chain row; a row that fails moves
-    // on along its chain.
-    while (candidateCount > 0) {
-        uint64 failedCount = 0;
-        const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidateRows, candidates,
-                                                    candidateCount, &failed, failedCount);
-        for (uint64 j = 0; j < matched; j++) {
-            matchSelection.setIndex(matchCount++, candidates.getIndex(j));
-        }
-        candidateCount = 0;
-        for (uint64 j = 0; j < failedCount; j++) {
-            const uint64 i = failed.getIndex(j);
-            rows[i] = directory.next(rows[i]);
-            if (rows[i] == nullptr) {
-                noMatchSelection.setIndex(noMatchCount++, i);
-            } else {
-                candidates.setIndex(candidateCount++, i);
-            }
-        }
-    }
 }
 
 void RowLayoutJoinHashTable::combine(PRLHashTable& other) {

@@ -11,9 +11,11 @@
 
 namespace orvane {
 
+class BufferHandle;
 class DataChunk;
 class SelectionVector;
 class Vector;
+struct VectorData;
 
 // The build side of equi-joins: a multimap from key values to stored rows. Each row holds the
 // key columns, then the payload columns, then the hash of its keys, then the address of the
@@ -43,6 +45,10 @@ public:
     void addChunk(DataChunk& chunk) override;
     // Adds the rows of a chunk of the table's key and payload columns, in layout order.
     void addLayoutRows(DataChunk& rows);
+    // Sizes the row blocks for about `rows` rows before the first row arrives (later calls
+    // change nothing): a large table takes blocks of several MiB on 2 MiB pages, so that
+    // filling it faults in one page per 2 MiB and probing it misses the TLB far less often.
+    void expectRows(uint64 rows);
     // Reserves count row places and writes their addresses into addresses.
     void newBlocks(uint64 count, Vector& addresses);
     // Gives every row added since the previous finalize its slot, on up to `threads` threads;
@@ -81,9 +87,29 @@ protected:
     void linkRows(uint64 from, uint64 to, uint64 threads);
 
 private:
+    // A stored column the fixed-width probe reads: its layout position, offset and byte width.
+    struct FixedCell {
+        uint64 column;
+        uint64 offset;
+        uint64 width;
+    };
+
     uint64 keyCount() const { return keys.size(); }
+    // Whether a probe of these keys (in key order) takes probeFixedWidth: the table's keys are
+    // integers, its payloads of fixed width, and the probe keys of the stored key types.
+    bool probesFixedWidth(const DataChunk& probeKeys) const;
+    // probe for integer keys: each chain row is compared and its payloads are copied in one
+    // visit, while it is in cache. Pairs are counted after the comparison.
+    void probeFixedWidth(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, const VectorData& hashData,
+                         SelectionVector& probeSelection, DataChunk& result);
+    // probe for any key types: up to 1024 chain rows as candidates, then one RowOperations::equal
+    // over them and a gather of the payloads of those that matched.
+    void probeCandidates(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, const VectorData& hashData,
+                         SelectionVector& probeSelection, SelectionVector& pairSelection, DataChunk& result);
     // Rows that fit the current block and the reserve; under buildMutex.
     uint64 reservedRoom() const;
+    // A row block of blockRows rows, on 2 MiB pages when it is large.
+    std::unique_ptr<BufferHandle> allocateRowBlock(uint64 blockRows);
     uint64 hashOffset() const { return layout.offsets[columns.size()]; }
     uint64 nextOffset() const { return layout.offsets.back(); }
     // The source types of a table: each stored column's type at its source position.
@@ -95,6 +121,10 @@ private:
     std::vector<uint64> columns;
     // The stored payload column types, in layout order.
     std::vector<LogicalType> payloadTypes;
+    // Whether the keys are integers and the payloads of fixed width; then their cells.
+    bool fixedWidth = false;
+    std::vector<FixedCell> fixedKeys;
+    std::vector<FixedCell> fixedPayloads;
     uint64 sourceColumnCount = 0;
     // The slot count of the first directory that holds the rows at three quarters load.
     uint64 initialCapacity;
