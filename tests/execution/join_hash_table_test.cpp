@@ -203,6 +203,51 @@ TEST_F(JoinHashTableTest, FinalizeGrowsOnlyPastThreeQuartersLoad) {
     }
 }
 
+// Rows chained as they are added (the directory sized beforehand by an expectation), rows a
+// too small expectation leaves to finalize once the directory passes its load limit, and rows
+// without any expectation: every row is found exactly once, chained neither twice nor never.
+TEST_F(JoinHashTableTest, RowsChainedOnAddOrAtFinalizeAreFoundOnce) {
+    constexpr uint64 THREADS = 4;
+    constexpr uint64 ROWS = 20000;
+    std::vector<KeyRow> keys;
+    std::multiset<std::pair<uint64, int64>> expected;
+    for (uint64 i = 0; i < ROWS; i++) {
+        keys.push_back({int64(i), keyText(i, i)});
+        expected.emplace(i, int64(i));
+    }
+    for (uint64 expectation : {uint64(0), ROWS, uint64(100)}) {
+        SCOPED_TRACE("expected rows " + std::to_string(expectation));
+        auto table = newTable();
+        table->expectRows(expectation, THREADS);
+        std::vector<std::thread> workers;
+        for (uint64 t = 0; t < THREADS; t++) {
+            workers.emplace_back([&, t] {
+                std::mt19937_64 local(t);
+                const uint64 first = ROWS * t / THREADS;
+                const std::vector<KeyRow> part(keys.begin() + first, keys.begin() + ROWS * (t + 1) / THREADS);
+                addRows(*table, part, int64(first), local);
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        table->finalize(THREADS);
+        EXPECT_EQ(table->getCapacity(), 32768u);
+        std::mt19937_64 random(7);
+        std::multiset<std::pair<uint64, int64>> found;
+        for (uint64 offset = 0; offset < ROWS; offset += STANDARD_VECTOR_SIZE) {
+            DataChunk probeKeys;
+            probeKeys.initialize(keyRowTypes());
+            const uint64 count = std::min<uint64>(STANDARD_VECTOR_SIZE, ROWS - offset);
+            fillKeyChunk(probeKeys, keys, offset, count, random);
+            for (const auto& [row, id] : probeAll(*table, probeKeys)) {
+                found.emplace(offset + row, id);
+            }
+        }
+        EXPECT_EQ(found, expected);
+    }
+}
+
 TEST_F(JoinHashTableTest, EmptyChunksLeaveTheTableReady) {
     auto table = newTable();
     EXPECT_TRUE(table->isReady());

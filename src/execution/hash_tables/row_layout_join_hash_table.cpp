@@ -129,20 +129,25 @@ void RowLayoutJoinHashTable::addLayoutRows(DataChunk& rows) {
     for (uint64 c = 0; c < columns.size(); c++) {
         staging.columns[c].reference(rows.columns[c]);
     }
-    // The link column is written when finalize chains the row; until then it holds anything.
+    // The link column is written when the row is chained; until then it holds anything.
     staging.columns[columns.size()].reference(hashes);
     staging.columns[columns.size() + 1].reference(hashes);
     staging.count = n;
     std::unique_ptr<VectorData[]> data = staging.orrify();
     Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    newBlocks(n, addresses);
+    const bool linkNow = newBlocks(n, addresses);
     RowOperations::scatter(staging, data.get(), layout, addresses, *stringHeap, SelectionVector(), n);
+    if (linkNow) {
+        // The rows are still in cache: chained now, finalize has nothing left to do for them.
+        directory.link(reinterpret_cast<data_ptr_t*>(addresses.getData()), n);
+    }
 }
 
-void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
+bool RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
     // Runs of consecutive places: (first place, rows), noted under the lock because another
     // thread may grow the block list meanwhile.
     std::vector<std::pair<data_ptr_t, uint64>> runs;
+    bool linkNow;
     {
         std::unique_lock<std::mutex> guard(buildMutex);
         // Blocks come from the reserve, so a failed allocation changes nothing. They are
@@ -169,6 +174,8 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
             left -= taken;
         }
         entryCount += count;
+        linkNow = directory.getCapacity() > 0 && !directory.overLoaded(entryCount);
+        (linkNow ? linkedOnAdd : unlinkedOnAdd) = true;
     }
     addresses.setVectorType(VectorType::FLAT);
     auto* places = reinterpret_cast<data_ptr_t*>(addresses.getData());
@@ -178,10 +185,14 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
             places[written++] = first + r * rowWidth;
         }
     }
+    return linkNow;
 }
 
-void RowLayoutJoinHashTable::expectRows(uint64 rows) {
+void RowLayoutJoinHashTable::expectRows(uint64 rows, uint64 threads) {
     std::lock_guard<std::mutex> guard(buildMutex);
+    if (rows > 0 && entryCount == 0 && directory.getCapacity() == 0) {
+        directory.reset(JoinChainDirectory::capacityFor(rows, initialCapacity), threads);
+    }
     if (!blocks.empty() || !spareBlocks.empty()) {
         return;
     }
@@ -251,12 +262,17 @@ void RowLayoutJoinHashTable::finalize(uint64 threads) {
         return;
     }
     const uint64 rows = entryCount;
-    if (directory.overLoaded(rows)) {
-        directory.reset(JoinChainDirectory::capacityFor(rows, initialCapacity), threads);
-        insertedRows = 0;
+    if (unlinkedOnAdd) {
+        // Rows chained on add next to rows that were not cannot be told apart: all are chained anew.
+        if (linkedOnAdd || directory.overLoaded(rows)) {
+            directory.reset(JoinChainDirectory::capacityFor(rows, initialCapacity), threads);
+            insertedRows = 0;
+        }
+        linkRows(insertedRows, rows, threads);
     }
-    linkRows(insertedRows, rows, threads);
     insertedRows = rows;
+    linkedOnAdd = false;
+    unlinkedOnAdd = false;
     ready.store(true, std::memory_order_release);
 }
 

@@ -45,15 +45,18 @@ public:
     void addChunk(DataChunk& chunk) override;
     // Adds the rows of a chunk of the table's key and payload columns, in layout order.
     void addLayoutRows(DataChunk& rows);
-    // Sizes the row blocks for about `rows` rows before the first row arrives (later calls
-    // change nothing): a large table takes blocks of several MiB on 2 MiB pages, so that
-    // filling it faults in one page per 2 MiB and probing it misses the TLB far less often.
-    void expectRows(uint64 rows);
-    // Reserves count row places and writes their addresses into addresses.
-    void newBlocks(uint64 count, Vector& addresses);
-    // Gives every row added since the previous finalize its slot, on up to `threads` threads;
-    // runs after those adds returned. Past three quarters load every row is linked anew into
-    // a larger directory.
+    // Prepares for about `rows` rows before the first row arrives (later calls change
+    // nothing): the directory is sized for them (cleared on up to `threads` threads), so that
+    // adds chain their rows at once while they are in cache, and a large table takes row
+    // blocks of several MiB on 2 MiB pages, so that filling it faults in one page per 2 MiB
+    // and probing it misses the TLB far less often.
+    void expectRows(uint64 rows, uint64 threads);
+    // Reserves count row places and writes their addresses into addresses; returns whether
+    // the caller chains them at once (the directory holds them under its load limit).
+    bool newBlocks(uint64 count, Vector& addresses);
+    // Gives every row added since the previous finalize that has none its slot, on up to
+    // `threads` threads; runs after those adds returned. Past three quarters load every row is
+    // linked anew into a larger directory.
     void finalize(uint64 threads = 1);
     // The directory's slot count; 0 before the first finalize with rows. Hides the base
     // class's, whose slots a join table does not use.
@@ -133,6 +136,9 @@ private:
     std::mutex buildMutex;
     // Rows [0, insertedRows) have their slot.
     uint64 insertedRows = 0;
+    // Whether, since the last finalize, some adds chained their rows and some did not.
+    bool linkedOnAdd = false;
+    bool unlinkedOnAdd = false;
     std::atomic<bool> ready = true;
 };
 

@@ -107,7 +107,7 @@ std::unique_ptr<GlobalPhysicalAtomState> PhysicalRowLayoutHashJoin::getGlobalSta
     auto state = std::make_unique<RowLayoutJoinGlobalState>();
     if (mode == PhysicalHashType::BUILD_SINK) {
         state->table = fetchTable();
-        state->table->expectRows(tables->getCount());
+        state->table->expectRows(tables->getCount(), context->options().threads);
     }
     return state;
 }
