@@ -13,6 +13,7 @@
 #include "engine/storage/buffer_handle.hpp"
 #include "engine/storage/buffer_manager.hpp"
 #include "execution/hash_tables/huge_pages.hpp"
+#include "execution/hash_tables/join_row_cells.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -70,11 +71,14 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
     directory.setRowOffsets(hashOffset(), nextOffset());
     payloadTypes.assign(layoutTypes.begin() + keys.size(), layoutTypes.end() - TRAILING_COLUMNS);
     fixedWidth = true;
+    // One validity byte holds every column's flag.
+    rowWise = layout.validityWidth == 1;
     for (uint64 c = 0; c < columns.size(); c++) {
         const PhysicalType type = layout.types[c].getPhysicalType();
         const bool integer = type >= PhysicalType::TINYINT && type <= PhysicalType::UBIGINT;
         // Integer keys compare bytewise; floating keys (0.0 and -0.0, NaN) take the generic probe.
         fixedWidth = fixedWidth && (c < keys.size() ? integer : type != PhysicalType::STRING && typeIsConstantSize(type));
+        rowWise = rowWise && typeIsConstantSize(type);
         const FixedCell cell{c, layout.offsets[c], typeIsConstantSize(type) ? getPhysicalTypeSize(type) : 0};
         (c < keys.size() ? fixedKeys : fixedPayloads).push_back(cell);
     }
@@ -136,10 +140,36 @@ void RowLayoutJoinHashTable::addLayoutRows(DataChunk& rows) {
     std::unique_ptr<VectorData[]> data = staging.orrify();
     Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
     const bool linkNow = newBlocks(n, addresses);
-    RowOperations::scatter(staging, data.get(), layout, addresses, *stringHeap, SelectionVector(), n);
+    if (rowWise) {
+        writeRows(data.get(), reinterpret_cast<const uint64*>(hashes.getData()),
+                  reinterpret_cast<data_ptr_t*>(addresses.getData()), n);
+    } else {
+        RowOperations::scatter(staging, data.get(), layout, addresses, *stringHeap, SelectionVector(), n);
+    }
     if (linkNow) {
         // The rows are still in cache: chained now, finalize has nothing left to do for them.
         directory.link(reinterpret_cast<data_ptr_t*>(addresses.getData()), n);
+    }
+}
+
+void RowLayoutJoinHashTable::writeRows(const VectorData* data, const uint64* hashes, data_ptr_t const* places,
+                                       uint64 count) const {
+    const uint64 hashAt = hashOffset();
+    for (uint64 i = 0; i < count; i++) {
+        data_ptr_t row = places[i];
+        uint8 validity = 0xFF;
+        for (const std::vector<FixedCell>* cells : {&fixedKeys, &fixedPayloads}) {
+            for (const FixedCell& cell : *cells) {
+                const VectorData& view = data[cell.column];
+                const uint64 index = view.sel->getIndex(i);
+                if (view.validity != nullptr && !view.validity->rowIsValid(index)) {
+                    validity &= static_cast<uint8>(~(1u << cell.column));
+                }
+                copyCell(row + cell.offset, view.data + index * cell.width, cell.width);
+            }
+        }
+        row[0] = validity;
+        std::memcpy(row + hashAt, &hashes[i], sizeof(uint64));
     }
 }
 

@@ -111,6 +111,10 @@ private:
                          SelectionVector& probeSelection, SelectionVector& pairSelection, DataChunk& result);
     // Rows that fit the current block and the reserve; under buildMutex.
     uint64 reservedRoom() const;
+    // Writes rows 0 .. count - 1 of the views of a chunk's key and payload columns, with their
+    // hashes, to places, one row after the other, so that each row is written while in cache.
+    // For rowWise tables; the link is written when the row is chained.
+    void writeRows(const VectorData* data, const uint64* hashes, data_ptr_t const* places, uint64 count) const;
     // A row block of blockRows rows, on 2 MiB pages when it is large.
     std::unique_ptr<BufferHandle> allocateRowBlock(uint64 blockRows);
     uint64 hashOffset() const { return layout.offsets[columns.size()]; }
@@ -128,6 +132,9 @@ private:
     bool fixedWidth = false;
     std::vector<FixedCell> fixedKeys;
     std::vector<FixedCell> fixedPayloads;
+    // Whether every stored column has a fixed width and all validity flags share one byte:
+    // rows are then written by writeRows rather than the general scatter.
+    bool rowWise = false;
     uint64 sourceColumnCount = 0;
     // The slot count of the first directory that holds the rows at three quarters load.
     uint64 initialCapacity;
