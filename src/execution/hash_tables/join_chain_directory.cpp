@@ -4,12 +4,13 @@
 #include <atomic>
 #include <cstring>
 
+#include <sys/mman.h>
+
 #include "core/run_on_threads.hpp"
 #include "core/selection_vector.hpp"
 #include "core/types.hpp"
 #include "engine/storage/buffer_handle.hpp"
 #include "engine/storage/buffer_manager.hpp"
-#include "execution/hash_tables/huge_pages.hpp"
 
 namespace orvane {
 
@@ -21,6 +22,18 @@ constexpr uint64 PREFETCH_DISTANCE = 16;
 constexpr uint64 HEAD_GROUP = 64;
 // Slots per clearing thread below which another thread is not worth starting (2 MiB).
 constexpr uint64 PARALLEL_CLEAR_SLOTS = uint64(1) << 18;
+
+// Asks the kernel to back the whole 2 MiB pages inside [start, start + size) with 2 MiB pages:
+// probes read the slots at random and miss the TLB far less often. Only advice: the kernel
+// may decline.
+void adviseHugePages(data_ptr_t start, uint64 size) {
+    constexpr uint64 HUGE_PAGE = uint64(1) << 21;
+    const uint64 first = (reinterpret_cast<uint64>(start) + HUGE_PAGE - 1) & ~(HUGE_PAGE - 1);
+    const uint64 last = (reinterpret_cast<uint64>(start) + size) & ~(HUGE_PAGE - 1);
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_HUGEPAGE);
+    }
+}
 
 } // namespace
 

@@ -12,7 +12,6 @@
 #include "core/vector.hpp"
 #include "engine/storage/buffer_handle.hpp"
 #include "engine/storage/buffer_manager.hpp"
-#include "execution/hash_tables/huge_pages.hpp"
 #include "execution/hash_tables/join_row_cells.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
@@ -22,7 +21,8 @@ namespace orvane {
 
 namespace {
 
-// Row blocks from this size on are taken on 2 MiB pages; expectRows sizes them up to the maximum.
+// Row blocks from this size on are allocated here rather than by the base class; expectRows
+// sizes them up to the maximum.
 constexpr uint64 LARGE_BLOCK_BYTES = uint64(4) << 20;
 constexpr uint64 MAXIMUM_BLOCK_BYTES = uint64(16) << 20;
 // Rows per thread below which linking rows into slots is not worth another thread.
@@ -233,6 +233,9 @@ void RowLayoutJoinHashTable::expectRows(uint64 rows, uint64 threads) {
     }
 }
 
+// Row blocks stay on the kernel's usual pages: on a host short of free 2 MiB pages, faulting in
+// hundreds of MiB of them stalls every sink on compaction. The directory, read at random by
+// every probe, takes them.
 std::unique_ptr<BufferHandle> RowLayoutJoinHashTable::allocateRowBlock(uint64 blockRows) {
     const uint64 bytes = blockRows * rowWidth;
     if (bytes < LARGE_BLOCK_BYTES) {
@@ -242,7 +245,6 @@ std::unique_ptr<BufferHandle> RowLayoutJoinHashTable::allocateRowBlock(uint64 bl
     if (!HTEntry64::addressFits(handle->ptr() + bytes)) {
         ErrorHandler::errorGeneric(ROW_ADDRESS_RANGE_ERROR);
     }
-    adviseHugePages(handle->ptr(), bytes);
     return handle;
 }
 

@@ -48,8 +48,7 @@ public:
     // Prepares for about `rows` rows before the first row arrives (later calls change
     // nothing): the directory is sized for them (cleared on up to `threads` threads), so that
     // adds chain their rows at once while they are in cache, and a large table takes row
-    // blocks of several MiB on 2 MiB pages, so that filling it faults in one page per 2 MiB
-    // and probing it misses the TLB far less often.
+    // blocks of several MiB, so that its sinks allocate rarely.
     void expectRows(uint64 rows, uint64 threads);
     // Reserves count row places and writes their addresses into addresses; returns whether
     // the caller chains them at once (the directory holds them under its load limit).
@@ -115,7 +114,7 @@ private:
     // hashes, to places, one row after the other, so that each row is written while in cache.
     // For rowWise tables; the link is written when the row is chained.
     void writeRows(const VectorData* data, const uint64* hashes, data_ptr_t const* places, uint64 count) const;
-    // A row block of blockRows rows, on 2 MiB pages when it is large.
+    // A row block of blockRows rows.
     std::unique_ptr<BufferHandle> allocateRowBlock(uint64 blockRows);
     uint64 hashOffset() const { return layout.offsets[columns.size()]; }
     uint64 nextOffset() const { return layout.offsets.back(); }
