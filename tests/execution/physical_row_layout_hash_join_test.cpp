@@ -337,6 +337,47 @@ TEST_F(PhysicalRowLayoutHashJoinTest, ManyMatchesForOneRowComeInParts) {
 }
 
 // A build rule over no rows leaves an empty table: the join gives nothing, exist passes all.
+// A probe chunk whose every row meets exactly one stored row hands its columns on as they are;
+// one row without a match, or one with two, makes the output a selection of the input.
+TEST_F(PhysicalRowLayoutHashJoinTest, RowsMeetingOneStoredRowEachKeepTheirColumns) {
+    std::vector<StoredRow> rows;
+    std::vector<ProbeRow> probes;
+    for (int64 i = 0; i < 100; i++) {
+        rows.push_back({i, i, "stored", i * 10});
+        probes.push_back({i, i, "probe " + std::to_string(i)});
+    }
+    rows.push_back({7, 7, "stored", 71});
+    store(rows);
+    build({0, 1}, {3});
+    struct Case {
+        std::string name;
+        int64 firstKey;
+        uint64 expectedRows;
+        bool selected;
+    };
+    for (const Case& c : {Case{"one each", 8, 92, false}, Case{"a miss", 1000, 91, true},
+                          Case{"a double", 7, 93, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<ProbeRow> input(probes.begin() + 8, probes.end());
+        input[0].k1 = c.firstKey;
+        input[0].k2 = c.firstKey;
+        auto join = joinOf({0, 1}, {0, 1}, {3});
+        auto state = join->getState();
+        DataChunk chunk = probeChunk(input);
+        DataChunk output;
+        output.initializeEmpty(join->getTypes());
+        EXPECT_EQ(join->execute(thread, chunk, output, *state), AtomResult::DONE);
+        ASSERT_EQ(output.count, c.expectedRows);
+        EXPECT_EQ(output.columns[2].getVectorType() != chunk.columns[2].getVectorType(), c.selected);
+        for (uint64 r = 0; r < output.count; r++) {
+            const int64 key = output.getValue(1, r).getValueUnsafe<int64>();
+            const int64 number = output.getValue(3, r).getValueUnsafe<int64>();
+            EXPECT_TRUE(number == key * 10 || (key == 7 && number == 71)) << "row " << r;
+            EXPECT_EQ(output.getValue(2, r).toString(), "probe " + std::to_string(key == c.firstKey ? 8 : key));
+        }
+    }
+}
+
 TEST_F(PhysicalRowLayoutHashJoinTest, EmptyBuildSide) {
     stored.setTypes(STORED_TYPES);
     build({0, 1}, {2, 3});

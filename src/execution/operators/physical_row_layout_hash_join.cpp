@@ -52,6 +52,20 @@ DataChunk buildKeyChunk(DataChunk& input, const std::vector<uint64>& keys, const
     return keyChunk;
 }
 
+// Whether pair r of the pairs belongs to input row r for every row: a lookup that found each
+// row once.
+bool pairsEachInputRowOnce(const SelectionVector& probeSelection, uint64 pairs, uint64 inputRows) {
+    if (pairs != inputRows) {
+        return false;
+    }
+    for (uint64 r = 0; r < pairs; r++) {
+        if (probeSelection.getIndex(r) != r) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Vector hashKeys(DataChunk& keyChunk) {
     Vector hashes(hashType(), std::max(keyChunk.count, STANDARD_VECTOR_SIZE));
     keyChunk.hash(hashes);
@@ -183,7 +197,15 @@ void PhysicalRowLayoutHashJoin::executeProbe(DataChunk& input, DataChunk& output
         if (pairs == 0) {
             continue;
         }
-        output.slice(input, probeSelection, pairs, 0);
+        if (pairsEachInputRowOnce(probeSelection, pairs, input.count)) {
+            // Every input row met exactly one stored row, in order: its columns go on as they are.
+            for (uint64 c = 0; c < input.columnCount(); c++) {
+                output.columns[c].reference(input.columns[c]);
+            }
+            output.count = pairs;
+        } else {
+            output.slice(input, probeSelection, pairs, 0);
+        }
         for (uint64 p = 0; p < payloadOrder.size(); p++) {
             output.columns[projectedColumns[payloadOrder[p]]].reference(payloadChunk.columns[p]);
         }
