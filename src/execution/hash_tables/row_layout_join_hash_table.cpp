@@ -75,12 +75,13 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
     rowWise = layout.validityWidth == 1;
     for (uint64 c = 0; c < columns.size(); c++) {
         const PhysicalType type = layout.types[c].getPhysicalType();
-        const bool integer = type >= PhysicalType::TINYINT && type <= PhysicalType::UBIGINT;
+        const bool fixed = typeIsConstantSize(type);
+        const bool key = c < keys.size();
         // Integer keys compare bytewise; floating keys (0.0 and -0.0, NaN) take the generic probe.
-        fixedWidth = fixedWidth && (c < keys.size() ? integer : type != PhysicalType::STRING && typeIsConstantSize(type));
-        rowWise = rowWise && typeIsConstantSize(type);
-        const FixedCell cell{c, layout.offsets[c], typeIsConstantSize(type) ? getPhysicalTypeSize(type) : 0};
-        (c < keys.size() ? fixedKeys : fixedPayloads).push_back(cell);
+        const bool integer = type >= PhysicalType::TINYINT && type <= PhysicalType::UBIGINT;
+        fixedWidth = fixedWidth && (key ? integer : fixed);
+        rowWise = rowWise && fixed;
+        (key ? fixedKeys : fixedPayloads).push_back({c, layout.offsets[c], fixed ? getPhysicalTypeSize(type) : 0});
     }
 }
 

@@ -19,13 +19,13 @@ struct VectorData;
 
 // The build side of equi-joins: a multimap from key values to stored rows. Each row holds the
 // key columns, then the payload columns, then the hash of its keys, then the address of the
-// next row of its chain. Rows are added by many threads at once; finalize links every row
-// added since the previous finalize into the chain of its key hash in the table's own
-// JoinChainDirectory (the base class's slots stay unused), after which probe and match read
-// the table from any number of threads. A slot holds the head of one chain: rows
-// of equal key hash share it, so many rows of one key cost one slot walk, not a probe sequence
-// as long as their number. Duplicates are kept. Keys with a NULL never match, NULL against NULL
-// included.
+// next row of its chain. Rows are added by many threads at once and linked into the chain of
+// their key hash in the table's own JoinChainDirectory (the base class's slots stay unused):
+// at once when the directory was sized for them (expectRows), else by finalize, after which
+// probe and match read the table from any number of threads. A slot holds the head of one
+// chain: rows of equal key hash share it, so many rows of one key cost one slot walk, not a
+// probe sequence as long as their number. Duplicates are kept. Keys with a NULL never match,
+// NULL against NULL included.
 class RowLayoutJoinHashTable : public PRLHashTable {
 public:
     // keys and payloads are positions into sourceTypes, the columns of the added chunks.
@@ -57,8 +57,8 @@ public:
     // `threads` threads; runs after those adds returned. Past three quarters load every row is
     // linked anew into a larger directory.
     void finalize(uint64 threads = 1);
-    // The directory's slot count; 0 before the first finalize with rows. Hides the base
-    // class's, whose slots a join table does not use.
+    // The directory's slot count; 0 until expectRows or a finalize with rows sized it. Hides
+    // the base class's, whose slots a join table does not use.
     uint64 getCapacity() const { return directory.getCapacity(); }
 
     // One resumable step of the inner-join probe: up to 1024 key-equal (probe row, stored row)
@@ -127,15 +127,16 @@ private:
     std::vector<uint64> columns;
     // The stored payload column types, in layout order.
     std::vector<LogicalType> payloadTypes;
-    // Whether the keys are integers and the payloads of fixed width; then their cells.
+    // Whether the keys are integers and the payloads of fixed width.
     bool fixedWidth = false;
+    // The cells of the keys and of the payloads; width 0 for a column of variable width.
     std::vector<FixedCell> fixedKeys;
     std::vector<FixedCell> fixedPayloads;
     // Whether every stored column has a fixed width and all validity flags share one byte:
     // rows are then written by writeRows rather than the general scatter.
     bool rowWise = false;
     uint64 sourceColumnCount = 0;
-    // The slot count of the first directory that holds the rows at three quarters load.
+    // The least slot count of a directory, a power of two.
     uint64 initialCapacity;
     JoinChainDirectory directory;
     // Guards the reservation of row places and the whole of finalize.
