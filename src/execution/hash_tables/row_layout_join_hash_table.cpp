@@ -181,14 +181,30 @@ bool RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
     bool linkNow;
     {
         std::unique_lock<std::mutex> guard(buildMutex);
-        // Blocks come from the reserve, so a failed allocation changes nothing. They are
-        // allocated outside the lock: an allocation may wait on the kernel, and the other
-        // sinks would wait with it.
+        // Blocks come from the reserve, so a failed allocation changes nothing. One sink at a
+        // time allocates, outside the lock: an allocation may wait on the kernel, and sinks
+        // with room need not wait with it, while sinks without room wait for that one block
+        // rather than each allocating its own.
         while (reservedRoom() < count) {
+            if (allocatingBlock) {
+                blockAllocated.wait(guard);
+                continue;
+            }
+            allocatingBlock = true;
             const uint64 blockRows = rowsPerBlock;
             guard.unlock();
-            std::unique_ptr<BufferHandle> block = allocateRowBlock(blockRows);
+            std::unique_ptr<BufferHandle> block;
+            try {
+                block = allocateRowBlock(blockRows);
+            } catch (...) {
+                guard.lock();
+                allocatingBlock = false;
+                blockAllocated.notify_all();
+                throw;
+            }
             guard.lock();
+            allocatingBlock = false;
+            blockAllocated.notify_all();
             // expectRows may have resized the blocks meanwhile; a block of the old size goes.
             if (blockRows == rowsPerBlock) {
                 spareBlocks.push_back(std::move(block));

@@ -1,6 +1,7 @@
 #pragma once
 
 #include <atomic>
+#include <condition_variable>
 #include <memory>
 #include <mutex>
 #include <vector>
@@ -141,6 +142,10 @@ private:
     JoinChainDirectory directory;
     // Guards the reservation of row places and the whole of finalize.
     std::mutex buildMutex;
+    // Whether a sink is allocating a row block outside buildMutex; blockAllocated tells the
+    // sinks waiting for it when it is done.
+    bool allocatingBlock = false;
+    std::condition_variable blockAllocated;
     // Rows [0, insertedRows) have their slot.
     uint64 insertedRows = 0;
     // Whether, since the last finalize, some adds chained their rows and some did not.
