@@ -204,8 +204,9 @@ TEST_F(JoinHashTableTest, FinalizeGrowsOnlyPastThreeQuartersLoad) {
 }
 
 // Rows chained as they are added (the directory sized beforehand by an expectation), rows a
-// too small expectation leaves to finalize once the directory passes its load limit, and rows
-// without any expectation: every row is found exactly once, chained neither twice nor never.
+// too small expectation leaves to finalize once the directory passes its load limit, rows
+// without any expectation, and rows in blocks of several MiB that sinks make and fill ahead:
+// every row is found exactly once, chained neither twice nor never.
 TEST_F(JoinHashTableTest, RowsChainedOnAddOrAtFinalizeAreFoundOnce) {
     constexpr uint64 THREADS = 4;
     constexpr uint64 ROWS = 20000;
@@ -215,7 +216,12 @@ TEST_F(JoinHashTableTest, RowsChainedOnAddOrAtFinalizeAreFoundOnce) {
         keys.push_back({int64(i), keyText(i, i)});
         expected.emplace(i, int64(i));
     }
-    for (uint64 expectation : {uint64(0), ROWS, uint64(100)}) {
+    struct Case {
+        uint64 expectation;
+        uint64 capacity;
+    };
+    for (const Case& c : {Case{0, 32768}, Case{ROWS, 32768}, Case{100, 32768}, Case{uint64(1) << 20, 2097152}}) {
+        const uint64 expectation = c.expectation;
         SCOPED_TRACE("expected rows " + std::to_string(expectation));
         auto table = newTable();
         table->expectRows(expectation, THREADS);
@@ -232,7 +238,7 @@ TEST_F(JoinHashTableTest, RowsChainedOnAddOrAtFinalizeAreFoundOnce) {
             worker.join();
         }
         table->finalize(THREADS);
-        EXPECT_EQ(table->getCapacity(), 32768u);
+        EXPECT_EQ(table->getCapacity(), c.capacity);
         std::mt19937_64 random(7);
         std::multiset<std::pair<uint64, int64>> found;
         for (uint64 offset = 0; offset < ROWS; offset += STANDARD_VECTOR_SIZE) {

@@ -4,6 +4,9 @@
 #include <atomic>
 #include <cstring>
 
+#include <sys/mman.h>
+#include <unistd.h>
+
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
@@ -34,6 +37,22 @@ std::vector<uint64> leadingColumns(uint64 count) {
         columns[i] = i;
     }
     return columns;
+}
+
+// The bytes of a large row block one sink has the kernel fill at a time.
+constexpr uint64 PREFAULT_SLICE_BYTES = uint64(2) << 20;
+
+// Asks the kernel to fill the pages inside [start, start + size) at once. Only a request:
+// where it declines, the pages fault in as they are written.
+void prefaultRows(data_ptr_t start, uint64 size) {
+    const uint64 page = static_cast<uint64>(sysconf(_SC_PAGESIZE));
+    const uint64 first = (reinterpret_cast<uint64>(start) + page - 1) & ~(page - 1);
+    const uint64 last = (reinterpret_cast<uint64>(start) + size) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+#endif
 }
 
 // Columns after the keys and payloads: the key hash and the next row of the chain.
@@ -179,6 +198,8 @@ bool RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
     // thread may grow the block list meanwhile.
     std::vector<std::pair<data_ptr_t, uint64>> runs;
     bool linkNow;
+    data_ptr_t prefault = nullptr;
+    uint64 prefaultSize = 0;
     {
         std::unique_lock<std::mutex> guard(buildMutex);
         // Blocks come from the reserve, so a failed allocation changes nothing. One sink at a
@@ -190,25 +211,7 @@ bool RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
                 blockAllocated.wait(guard);
                 continue;
             }
-            allocatingBlock = true;
-            const uint64 blockRows = rowsPerBlock;
-            guard.unlock();
-            std::unique_ptr<BufferHandle> block;
-            try {
-                block = allocateRowBlock(blockRows);
-            } catch (...) {
-                guard.lock();
-                allocatingBlock = false;
-                blockAllocated.notify_all();
-                throw;
-            }
-            guard.lock();
-            allocatingBlock = false;
-            blockAllocated.notify_all();
-            // expectRows may have resized the blocks meanwhile; a block of the old size goes.
-            if (blockRows == rowsPerBlock) {
-                spareBlocks.push_back(std::move(block));
-            }
+            reserveBlock(guard);
         }
         uint64 left = count;
         while (left > 0) {
@@ -223,6 +226,22 @@ bool RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
         entryCount += count;
         linkNow = directory.getCapacity() > 0 && !directory.overLoaded(entryCount);
         (linkNow ? linkedOnAdd : unlinkedOnAdd) = true;
+        // Large blocks are made while the current one still has room, and each sink has the
+        // kernel fill one 2 MiB slice of the next before it is needed: sinks that fault in
+        // pages of one slice together queue on the kernel's lock of its page table.
+        if (rowsPerBlock * rowWidth >= LARGE_BLOCK_BYTES) {
+            if (spareBlocks.empty() && !allocatingBlock) {
+                reserveBlock(guard);
+            }
+            if (!spareBlocks.empty() && prefaultedBytes < rowsPerBlock * rowWidth) {
+                prefault = spareBlocks.back()->ptr() + prefaultedBytes;
+                prefaultSize = std::min(PREFAULT_SLICE_BYTES, rowsPerBlock * rowWidth - prefaultedBytes);
+                prefaultedBytes += prefaultSize;
+            }
+        }
+    }
+    if (prefault != nullptr) {
+        prefaultRows(prefault, prefaultSize);
     }
     addresses.setVectorType(VectorType::FLAT);
     auto* places = reinterpret_cast<data_ptr_t*>(addresses.getData());
@@ -253,6 +272,31 @@ void RowLayoutJoinHashTable::expectRows(uint64 rows, uint64 threads) {
 // Row blocks stay on the kernel's usual pages: on a host short of free 2 MiB pages, faulting in
 // hundreds of MiB of them stalls every sink on compaction. The directory, read at random by
 // every probe, takes them.
+void RowLayoutJoinHashTable::reserveBlock(std::unique_lock<std::mutex>& guard) {
+    allocatingBlock = true;
+    const uint64 blockRows = rowsPerBlock;
+    guard.unlock();
+    std::unique_ptr<BufferHandle> block;
+    try {
+        block = allocateRowBlock(blockRows);
+    } catch (...) {
+        guard.lock();
+        allocatingBlock = false;
+        blockAllocated.notify_all();
+        throw;
+    }
+    guard.lock();
+    allocatingBlock = false;
+    blockAllocated.notify_all();
+    // expectRows may have resized the blocks meanwhile; a block of the old size goes.
+    if (blockRows == rowsPerBlock) {
+        if (spareBlocks.empty()) {
+            prefaultedBytes = 0;
+        }
+        spareBlocks.push_back(std::move(block));
+    }
+}
+
 std::unique_ptr<BufferHandle> RowLayoutJoinHashTable::allocateRowBlock(uint64 blockRows) {
     const uint64 bytes = blockRows * rowWidth;
     if (bytes < LARGE_BLOCK_BYTES) {

@@ -115,6 +115,9 @@ private:
     // hashes, to places, one row after the other, so that each row is written while in cache.
     // For rowWise tables; the link is written when the row is chained.
     void writeRows(const VectorData* data, const uint64* hashes, data_ptr_t const* places, uint64 count) const;
+    // Allocates a row block outside the held buildMutex and adds it to the reserve; the caller
+    // saw no other sink allocating. The block is dropped when expectRows resized the blocks.
+    void reserveBlock(std::unique_lock<std::mutex>& guard);
     // A row block of blockRows rows.
     std::unique_ptr<BufferHandle> allocateRowBlock(uint64 blockRows);
     uint64 hashOffset() const { return layout.offsets[columns.size()]; }
@@ -146,6 +149,8 @@ private:
     // sinks waiting for it when it is done.
     bool allocatingBlock = false;
     std::condition_variable blockAllocated;
+    // Bytes of the reserve's last block (the next in use) that sinks had the kernel fill.
+    uint64 prefaultedBytes = 0;
     // Rows [0, insertedRows) have their slot.
     uint64 insertedRows = 0;
     // Whether, since the last finalize, some adds chained their rows and some did not.
