@@ -135,7 +135,7 @@ void joinBuild(benchmark::State& state) {
         auto table = newJoinTable(buffers->bufferManager);
         state.ResumeTiming();
         onThreads(threads, [&](DataChunk& chunk) { table->addChunk(chunk); });
-        table->finalize();
+        table->finalize(threads);
         state.PauseTiming();
         table.reset();
         buffers.reset();
@@ -151,7 +151,7 @@ void joinProbe(benchmark::State& state) {
     Buffers buffers;
     auto table = newJoinTable(buffers.bufferManager);
     onThreads(std::thread::hardware_concurrency(), [&](DataChunk& chunk) { table->addChunk(chunk); });
-    table->finalize();
+    table->finalize(std::thread::hardware_concurrency());
     std::atomic<uint64> pairs = 0;
     for (auto _ : state) {
         onThreads(threads, [&](DataChunk& chunk) {

@@ -91,10 +91,14 @@ TEST_F(JoinHashTableTest, ProbesAndMatchesAgreeWithAMultimapModel) {
             }
         }
     }
-    // Two rounds of adds, each followed by a finalize: the second inserts only its own rows.
-    for (uint64 round = 0; round < 2; round++) {
+    // Three rounds of adds, each followed by a finalize: the second links only its own rows
+    // into the directory of the first (48000 rows fit three quarters of 65536 slots), the
+    // third passes that load and links every row anew into a larger one.
+    const std::vector<std::vector<uint64>> rounds = {{0, 2, 4}, {1}, {3, 5}};
+    const std::vector<uint64> capacities = {65536, 65536, 131072};
+    for (uint64 round = 0; round < rounds.size(); round++) {
         std::vector<std::thread> workers;
-        for (uint64 t = round; t < THREADS; t += 2) {
+        for (uint64 t : rounds[round]) {
             workers.emplace_back([&, t] {
                 std::mt19937_64 local(seed + t);
                 addRows(*table, keys[t], int64(t * ROWS_PER_THREAD), local);
@@ -104,8 +108,9 @@ TEST_F(JoinHashTableTest, ProbesAndMatchesAgreeWithAMultimapModel) {
             worker.join();
         }
         EXPECT_FALSE(table->isReady());
-        table->finalize();
+        table->finalize(THREADS);
         EXPECT_TRUE(table->isReady());
+        EXPECT_EQ(table->getCapacity(), capacities[round]);
     }
     EXPECT_EQ(table->getSize(), THREADS * ROWS_PER_THREAD);
 
@@ -195,6 +200,57 @@ TEST_F(JoinHashTableTest, FinalizeGrowsOnlyPastThreeQuartersLoad) {
         probeKeys.initialize(keyRowTypes());
         fillKeyChunk(probeKeys, keys, c.rows - 1000, 1000, random);
         EXPECT_EQ(probeAll(*table, probeKeys).size(), 1000u);
+    }
+}
+
+// Rows chained as they are added (the directory sized beforehand by an expectation), rows a
+// too small expectation leaves to finalize once the directory passes its load limit, rows
+// without any expectation, and rows in blocks of several MiB that sinks make and fill ahead:
+// every row is found exactly once, chained neither twice nor never.
+TEST_F(JoinHashTableTest, RowsChainedOnAddOrAtFinalizeAreFoundOnce) {
+    constexpr uint64 THREADS = 4;
+    constexpr uint64 ROWS = 20000;
+    std::vector<KeyRow> keys;
+    std::multiset<std::pair<uint64, int64>> expected;
+    for (uint64 i = 0; i < ROWS; i++) {
+        keys.push_back({int64(i), keyText(i, i)});
+        expected.emplace(i, int64(i));
+    }
+    struct Case {
+        uint64 expectation;
+        uint64 capacity;
+    };
+    for (const Case& c : {Case{0, 32768}, Case{ROWS, 32768}, Case{100, 32768}, Case{uint64(1) << 20, 2097152}}) {
+        const uint64 expectation = c.expectation;
+        SCOPED_TRACE("expected rows " + std::to_string(expectation));
+        auto table = newTable();
+        table->expectRows(expectation, THREADS);
+        std::vector<std::thread> workers;
+        for (uint64 t = 0; t < THREADS; t++) {
+            workers.emplace_back([&, t] {
+                std::mt19937_64 local(t);
+                const uint64 first = ROWS * t / THREADS;
+                const std::vector<KeyRow> part(keys.begin() + first, keys.begin() + ROWS * (t + 1) / THREADS);
+                addRows(*table, part, int64(first), local);
+            });
+        }
+        for (std::thread& worker : workers) {
+            worker.join();
+        }
+        table->finalize(THREADS);
+        EXPECT_EQ(table->getCapacity(), c.capacity);
+        std::mt19937_64 random(7);
+        std::multiset<std::pair<uint64, int64>> found;
+        for (uint64 offset = 0; offset < ROWS; offset += STANDARD_VECTOR_SIZE) {
+            DataChunk probeKeys;
+            probeKeys.initialize(keyRowTypes());
+            const uint64 count = std::min<uint64>(STANDARD_VECTOR_SIZE, ROWS - offset);
+            fillKeyChunk(probeKeys, keys, offset, count, random);
+            for (const auto& [row, id] : probeAll(*table, probeKeys)) {
+                found.emplace(offset + row, id);
+            }
+        }
+        EXPECT_EQ(found, expected);
     }
 }
 

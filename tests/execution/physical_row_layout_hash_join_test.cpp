@@ -38,7 +38,7 @@ Value keyValue(const Key& key, const LogicalType& type) {
 struct StoredRow {
     Key k1, k2;
     std::string text;
-    int64 number;
+    Key number;
 };
 struct ProbeRow {
     Key k1, k2;
@@ -68,7 +68,7 @@ protected:
                 chunk.setValue(0, i, keyValue(row.k1, BIGINT));
                 chunk.setValue(1, i, keyValue(row.k2, INTEGER));
                 chunk.setValue(2, i, Value(row.text));
-                chunk.setValue(3, i, Value(row.number));
+                chunk.setValue(3, i, keyValue(row.number, BIGINT));
             }
             chunk.count = count;
             stored.appendInChunkCollection(chunk);
@@ -88,11 +88,18 @@ protected:
         runRule(std::move(scan), {}, std::move(sink));
     }
 
-    std::unique_ptr<PhysicalRowLayoutHashJoin> joinOf(std::vector<uint64> keys, std::vector<uint64> probeKeys) {
-        std::vector<uint64> projected = {3, 4};
-        std::vector<uint64> selected = {2, 3};
-        return std::make_unique<PhysicalRowLayoutHashJoin>(context.get(), JOIN_TYPES, projected, selected, &stored,
-                                                           keys, std::vector<uint64>{2, 3}, probeKeys, false);
+    // The join's rule columns: the probe columns, then the stored payloads.
+    std::unique_ptr<PhysicalRowLayoutHashJoin> joinOf(std::vector<uint64> keys, std::vector<uint64> probeKeys,
+                                                      std::vector<uint64> payloads = {2, 3}) {
+        std::vector<LogicalType> types = PROBE_TYPES;
+        std::vector<uint64> projected;
+        for (uint64 payload : payloads) {
+            projected.push_back(types.size());
+            types.push_back(STORED_TYPES[payload]);
+        }
+        std::vector<uint64> selected = payloads;
+        return std::make_unique<PhysicalRowLayoutHashJoin>(context.get(), types, projected, selected, &stored, keys,
+                                                           payloads, probeKeys, false);
     }
 
     std::unique_ptr<PhysicalRowLayoutHashJoin> existOf(std::vector<uint64> keys, std::vector<uint64> probeKeys) {
@@ -146,7 +153,9 @@ std::vector<std::string> sorted(std::vector<std::string> rows) {
 // Inner and anti join of random rows against a nested loop over the same rows: two key
 // columns of different integer widths, negative values, NULL keys, payload texts around the
 // inline length and well past it, more stored rows than one build morsel and more matches
-// for one probe chunk than one output chunk holds.
+// for one probe chunk than one output chunk holds. The inner join runs with a text payload
+// (candidates compared together) and with the number alone (each chain row compared and
+// copied in one visit), NULL numbers included.
 TEST_F(PhysicalRowLayoutHashJoinTest, RandomJoinsAgreeWithNestedLoop) {
     const uint32 seed = 20261217;
     SCOPED_TRACE("seed " + std::to_string(seed));
@@ -163,7 +172,8 @@ TEST_F(PhysicalRowLayoutHashJoinTest, RandomJoinsAgreeWithNestedLoop) {
     };
     std::vector<StoredRow> storedRows;
     for (uint64 i = 0; i < 5000; i++) {
-        storedRows.push_back({key(4), key(4), text(i), static_cast<int64>(random() % 1000) - 500});
+        const Key number = random() % 10 == 0 ? Key() : Key(static_cast<int64>(random() % 1000) - 500);
+        storedRows.push_back({key(4), key(4), text(i), number});
     }
     std::vector<ProbeRow> probes;
     for (uint64 i = 0; i < 700; i++) {
@@ -173,12 +183,15 @@ TEST_F(PhysicalRowLayoutHashJoinTest, RandomJoinsAgreeWithNestedLoop) {
     build({0, 1}, {2, 3});
 
     std::vector<std::string> joined;
+    std::vector<std::string> joinedNumbers;
     std::vector<std::string> unmatched;
     for (const ProbeRow& probe : probes) {
         bool found = false;
         for (const StoredRow& row : storedRows) {
             if (keysEqual(probe.k1, row.k1) && keysEqual(probe.k2, row.k2)) {
-                joined.push_back(probeText(probe) + "|" + row.text + "|" + std::to_string(row.number));
+                const std::string number = keyValue(row.number, BIGINT).toString();
+                joined.push_back(probeText(probe) + "|" + row.text + "|" + number);
+                joinedNumbers.push_back(probeText(probe) + "|" + number);
                 found = true;
             }
         }
@@ -190,6 +203,13 @@ TEST_F(PhysicalRowLayoutHashJoinTest, RandomJoinsAgreeWithNestedLoop) {
     PipelineResult inner = run(joinOf({0, 1}, {0, 1}), probes, {300, 7, 1024});
     EXPECT_EQ(sorted(inner.rows), sorted(joined));
     for (uint64 size : inner.chunkSizes) {
+        EXPECT_LE(size, STANDARD_VECTOR_SIZE);
+    }
+    build({0, 1}, {3});
+    PipelineResult numbers = run(joinOf({0, 1}, {0, 1}, {3}), probes, {300, 7, 1024});
+    EXPECT_EQ(sorted(numbers.rows), sorted(joinedNumbers));
+    EXPECT_GT(numbers.chunkSizes.size(), probes.size() / STANDARD_VECTOR_SIZE + 3);
+    for (uint64 size : numbers.chunkSizes) {
         EXPECT_LE(size, STANDARD_VECTOR_SIZE);
     }
     // The anti join's table holds the keys alone: another table of the cache.
@@ -317,6 +337,47 @@ TEST_F(PhysicalRowLayoutHashJoinTest, ManyMatchesForOneRowComeInParts) {
 }
 
 // A build rule over no rows leaves an empty table: the join gives nothing, exist passes all.
+// A probe chunk whose every row meets exactly one stored row hands its columns on as they are;
+// one row without a match, or one with two, makes the output a selection of the input.
+TEST_F(PhysicalRowLayoutHashJoinTest, RowsMeetingOneStoredRowEachKeepTheirColumns) {
+    std::vector<StoredRow> rows;
+    std::vector<ProbeRow> probes;
+    for (int64 i = 0; i < 100; i++) {
+        rows.push_back({i, i, "stored", i * 10});
+        probes.push_back({i, i, "probe " + std::to_string(i)});
+    }
+    rows.push_back({7, 7, "stored", 71});
+    store(rows);
+    build({0, 1}, {3});
+    struct Case {
+        std::string name;
+        int64 firstKey;
+        uint64 expectedRows;
+        bool selected;
+    };
+    for (const Case& c : {Case{"one each", 8, 92, false}, Case{"a miss", 1000, 91, true},
+                          Case{"a double", 7, 93, true}}) {
+        SCOPED_TRACE(c.name);
+        std::vector<ProbeRow> input(probes.begin() + 8, probes.end());
+        input[0].k1 = c.firstKey;
+        input[0].k2 = c.firstKey;
+        auto join = joinOf({0, 1}, {0, 1}, {3});
+        auto state = join->getState();
+        DataChunk chunk = probeChunk(input);
+        DataChunk output;
+        output.initializeEmpty(join->getTypes());
+        EXPECT_EQ(join->execute(thread, chunk, output, *state), AtomResult::DONE);
+        ASSERT_EQ(output.count, c.expectedRows);
+        EXPECT_EQ(output.columns[2].getVectorType() != chunk.columns[2].getVectorType(), c.selected);
+        for (uint64 r = 0; r < output.count; r++) {
+            const int64 key = output.getValue(1, r).getValueUnsafe<int64>();
+            const int64 number = output.getValue(3, r).getValueUnsafe<int64>();
+            EXPECT_TRUE(number == key * 10 || (key == 7 && number == 71)) << "row " << r;
+            EXPECT_EQ(output.getValue(2, r).toString(), "probe " + std::to_string(key == c.firstKey ? 8 : key));
+        }
+    }
+}
+
 TEST_F(PhysicalRowLayoutHashJoinTest, EmptyBuildSide) {
     stored.setTypes(STORED_TYPES);
     build({0, 1}, {2, 3});

@@ -3,13 +3,19 @@
 #include <algorithm>
 #include <atomic>
 #include <cstring>
-#include <thread>
+
+#include <sys/mman.h>
+#include <unistd.h>
 
 #include "core/common_type.hpp"
 #include "core/data_chunk.hpp"
 #include "core/error_handler.hpp"
 #include "core/run_on_threads.hpp"
+#include "core/types.hpp"
 #include "core/vector.hpp"
+#include "engine/storage/buffer_handle.hpp"
+#include "engine/storage/buffer_manager.hpp"
+#include "execution/hash_tables/join_row_cells.hpp"
 #include "execution/rows/row_operations.hpp"
 #include "execution/hash_tables/row_table_messages.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -18,10 +24,10 @@ namespace orvane {
 
 namespace {
 
-// Probe rows this far ahead have their start slot prefetched.
-constexpr uint64 PROBE_PREFETCH_DISTANCE = 16;
-// Probe rows whose chains are looked up together.
-constexpr uint64 PROBE_WINDOW = 256;
+// Row blocks from this size on are allocated here rather than by the base class; expectRows
+// sizes them up to the maximum.
+constexpr uint64 LARGE_BLOCK_BYTES = uint64(4) << 20;
+constexpr uint64 MAXIMUM_BLOCK_BYTES = uint64(16) << 20;
 // Rows per thread below which linking rows into slots is not worth another thread.
 constexpr uint64 PARALLEL_LINK_ROWS = 16384;
 
@@ -31,6 +37,22 @@ std::vector<uint64> leadingColumns(uint64 count) {
         columns[i] = i;
     }
     return columns;
+}
+
+// The bytes of a large row block one sink has the kernel fill at a time.
+constexpr uint64 PREFAULT_SLICE_BYTES = uint64(2) << 20;
+
+// Asks the kernel to fill the pages inside [start, start + size) at once. Only a request:
+// where it declines, the pages fault in as they are written.
+void prefaultRows(data_ptr_t start, uint64 size) {
+    const uint64 page = static_cast<uint64>(sysconf(_SC_PAGESIZE));
+    const uint64 first = (reinterpret_cast<uint64>(start) + page - 1) & ~(page - 1);
+    const uint64 last = (reinterpret_cast<uint64>(start) + size) & ~(page - 1);
+#ifdef MADV_POPULATE_WRITE
+    if (last > first) {
+        madvise(reinterpret_cast<void*>(first), last - first, MADV_POPULATE_WRITE);
+    }
+#endif
 }
 
 // Columns after the keys and payloads: the key hash and the next row of the chain.
@@ -49,7 +71,8 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
                                                const std::vector<LogicalType>& sourceTypes,
                                                const std::vector<uint64>& keys, const std::vector<uint64>& payloads,
                                                uint64 capacity, bool flag)
-    : PRLHashTable(bufferManager), keys(keys), payloads(payloads), sourceColumnCount(sourceTypes.size()) {
+    : PRLHashTable(bufferManager), keys(keys), payloads(payloads), sourceColumnCount(sourceTypes.size()),
+      initialCapacity(nextPowerOfTwo(std::max<uint64>(capacity, 1))), directory(bufferManager) {
     columns = keys;
     columns.insert(columns.end(), payloads.begin(), payloads.end());
     std::vector<LogicalType> layoutTypes;
@@ -62,7 +85,23 @@ RowLayoutJoinHashTable::RowLayoutJoinHashTable(BufferManager& bufferManager,
     layoutTypes.push_back(hashType());
     // The chain link, an address stored as a 64-bit word.
     layoutTypes.push_back(hashType());
-    initialize(layoutTypes, capacity, flag);
+    // One slot for the base class: the chains live in the directory.
+    initialize(layoutTypes, 1, flag);
+    directory.setRowOffsets(hashOffset(), nextOffset());
+    payloadTypes.assign(layoutTypes.begin() + keys.size(), layoutTypes.end() - TRAILING_COLUMNS);
+    fixedWidth = true;
+    // One validity byte holds every column's flag.
+    rowWise = layout.validityWidth == 1;
+    for (uint64 c = 0; c < columns.size(); c++) {
+        const PhysicalType type = layout.types[c].getPhysicalType();
+        const bool fixed = typeIsConstantSize(type);
+        const bool key = c < keys.size();
+        // Integer keys compare bytewise; floating keys (0.0 and -0.0, NaN) take the generic probe.
+        const bool integer = type >= PhysicalType::TINYINT && type <= PhysicalType::UBIGINT;
+        fixedWidth = fixedWidth && (key ? integer : fixed);
+        rowWise = rowWise && fixed;
+        (key ? fixedKeys : fixedPayloads).push_back({c, layout.offsets[c], fixed ? getPhysicalTypeSize(type) : 0});
+    }
 }
 
 bool RowLayoutJoinHashTable::checksTypes(const std::vector<LogicalType>& sourceTypes) const {
@@ -114,24 +153,66 @@ void RowLayoutJoinHashTable::addLayoutRows(DataChunk& rows) {
     for (uint64 c = 0; c < columns.size(); c++) {
         staging.columns[c].reference(rows.columns[c]);
     }
-    // The link column is written when finalize chains the row; until then it holds anything.
+    // The link column is written when the row is chained; until then it holds anything.
     staging.columns[columns.size()].reference(hashes);
     staging.columns[columns.size() + 1].reference(hashes);
     staging.count = n;
     std::unique_ptr<VectorData[]> data = staging.orrify();
     Vector addresses(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    newBlocks(n, addresses);
-    RowOperations::scatter(staging, data.get(), layout, addresses, *stringHeap, SelectionVector(), n);
+    const bool linkNow = newBlocks(n, addresses);
+    if (rowWise) {
+        writeRows(data.get(), reinterpret_cast<const uint64*>(hashes.getData()),
+                  reinterpret_cast<data_ptr_t*>(addresses.getData()), n);
+    } else {
+        RowOperations::scatter(staging, data.get(), layout, addresses, *stringHeap, SelectionVector(), n);
+    }
+    if (linkNow) {
+        // The rows are still in cache: chained now, finalize has nothing left to do for them.
+        directory.link(reinterpret_cast<data_ptr_t*>(addresses.getData()), n);
+    }
 }
 
-void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
+void RowLayoutJoinHashTable::writeRows(const VectorData* data, const uint64* hashes, data_ptr_t const* places,
+                                       uint64 count) const {
+    const uint64 hashAt = hashOffset();
+    for (uint64 i = 0; i < count; i++) {
+        data_ptr_t row = places[i];
+        uint8 validity = 0xFF;
+        for (const std::vector<FixedCell>* cells : {&fixedKeys, &fixedPayloads}) {
+            for (const FixedCell& cell : *cells) {
+                const VectorData& view = data[cell.column];
+                const uint64 index = view.sel->getIndex(i);
+                if (view.validity != nullptr && !view.validity->rowIsValid(index)) {
+                    validity &= static_cast<uint8>(~(1u << cell.column));
+                }
+                copyCell(row + cell.offset, view.data + index * cell.width, cell.width);
+            }
+        }
+        row[0] = validity;
+        std::memcpy(row + hashAt, &hashes[i], sizeof(uint64));
+    }
+}
+
+bool RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
     // Runs of consecutive places: (first place, rows), noted under the lock because another
     // thread may grow the block list meanwhile.
     std::vector<std::pair<data_ptr_t, uint64>> runs;
+    bool linkNow;
+    data_ptr_t prefault = nullptr;
+    uint64 prefaultSize = 0;
     {
-        std::lock_guard<std::mutex> guard(buildMutex);
-        // Blocks come from the reserve, so a failed allocation changes nothing.
-        reserveRows(count);
+        std::unique_lock<std::mutex> guard(buildMutex);
+        // Blocks come from the reserve, so a failed allocation changes nothing. One sink at a
+        // time allocates, outside the lock: an allocation may wait on the kernel, and sinks
+        // with room need not wait with it, while sinks without room wait for that one block
+        // rather than each allocating its own.
+        while (reservedRoom() < count) {
+            if (allocatingBlock) {
+                blockAllocated.wait(guard);
+                continue;
+            }
+            reserveBlock(guard);
+        }
         uint64 left = count;
         while (left > 0) {
             if (blocks.empty() || lastBlockFill == rowsPerBlock) {
@@ -143,6 +224,24 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
             left -= taken;
         }
         entryCount += count;
+        linkNow = directory.getCapacity() > 0 && !directory.overLoaded(entryCount);
+        (linkNow ? linkedOnAdd : unlinkedOnAdd) = true;
+        // Large blocks are made while the current one still has room, and each sink has the
+        // kernel fill one 2 MiB slice of the next before it is needed: sinks that fault in
+        // pages of one slice together queue on the kernel's lock of its page table.
+        if (rowsPerBlock * rowWidth >= LARGE_BLOCK_BYTES) {
+            if (spareBlocks.empty() && !allocatingBlock) {
+                reserveBlock(guard);
+            }
+            if (!spareBlocks.empty() && prefaultedBytes < rowsPerBlock * rowWidth) {
+                prefault = spareBlocks.back()->ptr() + prefaultedBytes;
+                prefaultSize = std::min(PREFAULT_SLICE_BYTES, rowsPerBlock * rowWidth - prefaultedBytes);
+                prefaultedBytes += prefaultSize;
+            }
+        }
+    }
+    if (prefault != nullptr) {
+        prefaultRows(prefault, prefaultSize);
     }
     addresses.setVectorType(VectorType::FLAT);
     auto* places = reinterpret_cast<data_ptr_t*>(addresses.getData());
@@ -152,6 +251,67 @@ void RowLayoutJoinHashTable::newBlocks(uint64 count, Vector& addresses) {
             places[written++] = first + r * rowWidth;
         }
     }
+    return linkNow;
+}
+
+void RowLayoutJoinHashTable::expectRows(uint64 rows, uint64 threads) {
+    std::lock_guard<std::mutex> guard(buildMutex);
+    if (rows > 0 && entryCount == 0 && directory.getCapacity() == 0) {
+        directory.reset(JoinChainDirectory::capacityFor(rows, initialCapacity), threads);
+    }
+    if (!blocks.empty() || !spareBlocks.empty()) {
+        return;
+    }
+    // About a sixteenth of the rows per block, so that the last block's unused room stays small.
+    const uint64 blockBytes = std::min(nextPowerOfTwo(std::max<uint64>(rows / 16, 1) * rowWidth), MAXIMUM_BLOCK_BYTES);
+    if (blockBytes >= LARGE_BLOCK_BYTES) {
+        rowsPerBlock = blockBytes / rowWidth;
+    }
+}
+
+// Row blocks stay on the kernel's usual pages: on a host short of free 2 MiB pages, faulting in
+// hundreds of MiB of them stalls every sink on compaction. The directory, read at random by
+// every probe, takes them.
+void RowLayoutJoinHashTable::reserveBlock(std::unique_lock<std::mutex>& guard) {
+    allocatingBlock = true;
+    const uint64 blockRows = rowsPerBlock;
+    guard.unlock();
+    std::unique_ptr<BufferHandle> block;
+    try {
+        block = allocateRowBlock(blockRows);
+    } catch (...) {
+        guard.lock();
+        allocatingBlock = false;
+        blockAllocated.notify_all();
+        throw;
+    }
+    guard.lock();
+    allocatingBlock = false;
+    blockAllocated.notify_all();
+    // expectRows may have resized the blocks meanwhile; a block of the old size goes.
+    if (blockRows == rowsPerBlock) {
+        if (spareBlocks.empty()) {
+            prefaultedBytes = 0;
+        }
+        spareBlocks.push_back(std::move(block));
+    }
+}
+
+std::unique_ptr<BufferHandle> RowLayoutJoinHashTable::allocateRowBlock(uint64 blockRows) {
+    const uint64 bytes = blockRows * rowWidth;
+    if (bytes < LARGE_BLOCK_BYTES) {
+        return allocateBlock();
+    }
+    std::unique_ptr<BufferHandle> handle = bufferManager.allocate(bytes);
+    if (!HTEntry64::addressFits(handle->ptr() + bytes)) {
+        ErrorHandler::errorGeneric(ROW_ADDRESS_RANGE_ERROR);
+    }
+    return handle;
+}
+
+uint64 RowLayoutJoinHashTable::reservedRoom() const {
+    const uint64 current = blocks.empty() ? 0 : rowsPerBlock - lastBlockFill;
+    return current + spareBlocks.size() * rowsPerBlock;
 }
 
 void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashes) {
@@ -164,239 +324,49 @@ void RowLayoutJoinHashTable::rowHashes(Vector& rows, uint64 count, Vector& hashe
     hashes.setVectorType(VectorType::FLAT);
 }
 
-uint64 RowLayoutJoinHashTable::storedHash(const_data_ptr_t row) const {
-    uint64 hash;
-    std::memcpy(&hash, row + hashOffset(), sizeof(uint64));
-    return hash;
-}
-
-data_ptr_t RowLayoutJoinHashTable::nextInChain(const_data_ptr_t row) const {
-    data_ptr_t next;
-    std::memcpy(&next, row + nextOffset(), sizeof(data_ptr_t));
-    return next;
-}
-
-data_ptr_t RowLayoutJoinHashTable::chainHead(uint64 hash) const {
-    const uint64 salt = HTEntry64::saltOf(hash);
-    for (uint64 position = SlotPosition::home(hash, positionShift);; position = (position + 1) & bitmask) {
-        const HTEntry64 slot = slots[position];
-        if (slot.empty()) {
-            return nullptr;
-        }
-        if (slot.salt() == salt && storedHash(slot.row()) == hash) {
-            return slot.row();
-        }
-    }
-}
-
-void RowLayoutJoinHashTable::chainHeads(const uint64* hashes, const SelectionVector& sel, uint64 from, uint64 to,
-                                        data_ptr_t* heads) const {
-    for (uint64 i = from; i < std::min(to, from + PROBE_PREFETCH_DISTANCE); i++) {
-        __builtin_prefetch(&slots[SlotPosition::home(hashes[sel.getIndex(i)], positionShift)], 0);
-    }
-    // First pass: the first slot of a matching salt, or none; its row is fetched meanwhile.
-    for (uint64 i = from; i < to; i++) {
-        if (i + PROBE_PREFETCH_DISTANCE < to) {
-            const uint64 ahead = hashes[sel.getIndex(i + PROBE_PREFETCH_DISTANCE)];
-            __builtin_prefetch(&slots[SlotPosition::home(ahead, positionShift)], 0);
-        }
-        const uint64 hash = hashes[sel.getIndex(i)];
-        const uint64 salt = HTEntry64::saltOf(hash);
-        uint64 position = SlotPosition::home(hash, positionShift);
-        while (!slots[position].empty() && slots[position].salt() != salt) {
-            position = (position + 1) & bitmask;
-        }
-        heads[i - from] = slots[position].empty() ? nullptr : slots[position].row();
-        if (heads[i - from] != nullptr) {
-            __builtin_prefetch(heads[i - from], 0);
-        }
-    }
-    // Second pass: a salt can be shared by other hashes; those rows walk on.
-    for (uint64 i = from; i < to; i++) {
-        const uint64 hash = hashes[sel.getIndex(i)];
-        if (heads[i - from] != nullptr && storedHash(heads[i - from]) != hash) {
-            heads[i - from] = chainHead(hash);
-        }
-    }
-}
-
-void RowLayoutJoinHashTable::insertSlots(Vector& rows, Vector& hashes, uint64 count) {
-    auto* rowData = reinterpret_cast<data_ptr_t*>(rows.getData());
-    auto* hashData = reinterpret_cast<const uint64*>(hashes.getData());
-    for (uint64 i = 0; i < count; i++) {
-        if (i + PROBE_PREFETCH_DISTANCE < count) {
-            __builtin_prefetch(&slots[SlotPosition::home(hashData[i + PROBE_PREFETCH_DISTANCE], positionShift)], 1);
-        }
-        const uint64 hash = hashData[i];
-        const HTEntry64 entry(HTEntry64::saltOf(hash), rowData[i]);
-        uint64 position = SlotPosition::home(hash, positionShift);
-        // Several threads may link rows at once: a slot changes only by compare-and-swap, and a
-        // slot once taken keeps its hash, so a walk never needs to look back.
-        while (true) {
-            std::atomic_ref<uint64> slot(slots[position].bits);
-            HTEntry64 seen;
-            seen.bits = slot.load(std::memory_order_acquire);
-            const bool sameChain =
-                !seen.empty() && seen.salt() == entry.salt() && storedHash(seen.row()) == hash;
-            if (!seen.empty() && !sameChain) {
-                position = (position + 1) & bitmask;
-                continue;
-            }
-            const data_ptr_t next = seen.row();
-            std::memcpy(rowData[i] + nextOffset(), &next, sizeof(data_ptr_t));
-            if (slot.compare_exchange_strong(seen.bits, entry.bits, std::memory_order_acq_rel)) {
-                break;
-            }
-        }
-    }
-}
-
-void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to) {
+void RowLayoutJoinHashTable::linkRows(uint64 from, uint64 to, uint64 threads) {
     auto linkRange = [this](uint64 first, uint64 last) {
-        Vector addresses(addressType());
-        Vector hashes(hashType());
-        auto* rowData = reinterpret_cast<data_ptr_t*>(addresses.getData());
+        data_ptr_t rows[STANDARD_VECTOR_SIZE];
         for (uint64 start = first; start < last; start += STANDARD_VECTOR_SIZE) {
             const uint64 batch = std::min(STANDARD_VECTOR_SIZE, last - start);
             for (uint64 i = 0; i < batch; i++) {
-                rowData[i] = rowAt(start + i);
+                rows[i] = rowAt(start + i);
             }
-            rowHashes(addresses, batch, hashes);
-            insertSlots(addresses, hashes, batch);
+            directory.link(rows, batch);
         }
     };
-    const uint64 threads = std::min<uint64>((to - from) / PARALLEL_LINK_ROWS, std::thread::hardware_concurrency());
-    if (threads <= 1) {
+    const uint64 workers = std::min<uint64>((to - from) / PARALLEL_LINK_ROWS, threads);
+    if (workers <= 1) {
         linkRange(from, to);
         return;
     }
     // Slices of whole 1024-row batches, one per thread.
     const uint64 batches = (to - from + STANDARD_VECTOR_SIZE - 1) / STANDARD_VECTOR_SIZE;
-    runOnThreads(threads, [&](uint64 t) {
-        const uint64 first = from + batches * t / threads * STANDARD_VECTOR_SIZE;
-        const uint64 last = std::min(to, from + batches * (t + 1) / threads * STANDARD_VECTOR_SIZE);
+    runOnThreads(workers, [&](uint64 t) {
+        const uint64 first = from + batches * t / workers * STANDARD_VECTOR_SIZE;
+        const uint64 last = std::min(to, from + batches * (t + 1) / workers * STANDARD_VECTOR_SIZE);
         linkRange(first, last);
     });
 }
 
-void RowLayoutJoinHashTable::finalize() {
+void RowLayoutJoinHashTable::finalize(uint64 threads) {
     std::lock_guard<std::mutex> guard(buildMutex);
     if (ready.load(std::memory_order_acquire)) {
         return;
     }
     const uint64 rows = entryCount;
-    if (overLoaded(rows)) {
-        // The new array holds every row at a load of at most one half.
-        rebuildSlots(nextPowerOfTwo(2 * rows), 0);
-        insertedRows = 0;
+    if (unlinkedOnAdd) {
+        // Rows chained on add next to rows that were not cannot be told apart: all are chained anew.
+        if (linkedOnAdd || directory.overLoaded(rows)) {
+            directory.reset(JoinChainDirectory::capacityFor(rows, initialCapacity), threads);
+            insertedRows = 0;
+        }
+        linkRows(insertedRows, rows, threads);
     }
-    linkRows(insertedRows, rows);
     insertedRows = rows;
+    linkedOnAdd = false;
+    unlinkedOnAdd = false;
     ready.store(true, std::memory_order_release);
-}
-
-void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
-                                   SelectionVector& probeSelection, SelectionVector& pairSelection,
-                                   DataChunk& result) {
-    std::vector<LogicalType> payloadTypes = storedTypes(*this);
-    payloadTypes.erase(payloadTypes.begin(), payloadTypes.begin() + keyCount());
-    result.destroy();
-    result.initializeEmpty(payloadTypes);
-    result.count = 0;
-    const uint64 n = probeKeys.count;
-    if (probeRow >= n) {
-        return;
-    }
-    VectorData hashData;
-    hashes.orrify(n, hashData);
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    Vector candidates(addressType());
-    auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
-    uint64 pairs = 0;
-    // chainOffset holds the address of the next chain row of probeRow to pair, 0 before its
-    // chain was looked up.
-    data_ptr_t heads[PROBE_WINDOW];
-    while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
-        const uint64 windowStart = probeRow;
-        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
-        chainHeads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
-        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
-            data_ptr_t row =
-                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
-            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = nextInChain(row)) {
-                probeSelection.setIndex(pairs, probeRow);
-                pairSelection.setIndex(pairs, pairs);
-                candidateRows[pairs] = row;
-                pairs++;
-            }
-            if (row == nullptr) {
-                chainOffset = 0;
-                probeRow++;
-            } else {
-                chainOffset = reinterpret_cast<uint64>(row);
-            }
-        }
-    }
-    if (pairs == 0) {
-        return;
-    }
-    std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
-    uint64 unused = 0;
-    const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidates, probeSelection,
-                                                pairSelection, pairs, nullptr, unused);
-    const SelectionVector identity;
-    for (uint64 p = 0; p < payloadTypes.size(); p++) {
-        const uint64 column = keyCount() + p;
-        result.columns[p].initialize(false, STANDARD_VECTOR_SIZE);
-        RowOperations::gather(candidates, pairSelection, result.columns[p], identity, matched, layout.offsets[column],
-                              column);
-    }
-    result.count = matched;
-}
-
-void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, SelectionVector& matchSelection,
-                                   uint64& matchCount, SelectionVector& noMatchSelection, uint64& noMatchCount) {
-    const uint64 n = probeKeys.count;
-    if (n == 0) {
-        return;
-    }
-    VectorData hashData;
-    hashes.orrify(n, hashData);
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
-    Vector candidateRows(addressType(), std::max(n, STANDARD_VECTOR_SIZE));
-    auto* rows = reinterpret_cast<data_ptr_t*>(candidateRows.getData());
-    SelectionVector candidates(n);
-    SelectionVector failed(n);
-    uint64 candidateCount = 0;
-    chainHeads(hashValues, *hashData.sel, 0, n, rows);
-    for (uint64 i = 0; i < n; i++) {
-        if (rows[i] == nullptr) {
-            noMatchSelection.setIndex(noMatchCount++, i);
-        } else {
-            candidates.setIndex(candidateCount++, i);
-        }
-    }
-    std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
-    // Each round compares every pending row with its current chain row; a row that fails moves
-    // on along its chain.
-    while (candidateCount > 0) {
-        uint64 failedCount = 0;
-        const uint64 matched = RowOperations::equal(probeKeys, keyData.get(), layout, candidateRows, candidates,
-                                                    candidateCount, &failed, failedCount);
-        for (uint64 j = 0; j < matched; j++) {
-            matchSelection.setIndex(matchCount++, candidates.getIndex(j));
-        }
-        candidateCount = 0;
-        for (uint64 j = 0; j < failedCount; j++) {
-            const uint64 i = failed.getIndex(j);
-            rows[i] = nextInChain(rows[i]);
-            if (rows[i] == nullptr) {
-                noMatchSelection.setIndex(noMatchCount++, i);
-            } else {
-                candidates.setIndex(candidateCount++, i);
-            }
-        }
-    }
 }
 
 void RowLayoutJoinHashTable::combine(PRLHashTable& other) {
@@ -421,7 +391,7 @@ void RowLayoutJoinHashTable::cast(BufferManager& bufferManager, std::unique_ptr<
         return;
     }
     auto rebuilt = std::make_unique<RowLayoutJoinHashTable>(bufferManager, sourceTypes, table->keys, table->payloads,
-                                                            table->getCapacity(), table->tableFlag);
+                                                            table->initialCapacity, table->tableFlag);
     insert(*table, *rebuilt);
     table = std::move(rebuilt);
 }
@@ -441,7 +411,7 @@ void RowLayoutJoinHashTable::castAndCombine(BufferManager& bufferManager,
     if (common != targetTypes) {
         auto rebuilt =
             std::make_unique<RowLayoutJoinHashTable>(bufferManager, target->sourceTypesFor(common), target->keys,
-                                                     target->payloads, target->getCapacity(), target->tableFlag);
+                                                     target->payloads, target->initialCapacity, target->tableFlag);
         insert(*target, *rebuilt);
         target = std::move(rebuilt);
     }

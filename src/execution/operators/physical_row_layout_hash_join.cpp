@@ -5,6 +5,7 @@
 #include "core/error_handler.hpp"
 #include "core/selection_vector.hpp"
 #include "core/vector_operations.hpp"
+#include "engine/catalog/client_context.hpp"
 #include "engine/catalog/predicate_tables.hpp"
 #include "execution/hash_tables/row_layout_join_hash_table.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
@@ -51,6 +52,20 @@ DataChunk buildKeyChunk(DataChunk& input, const std::vector<uint64>& keys, const
     return keyChunk;
 }
 
+// Whether pair r of the pairs belongs to input row r for every row: a lookup that found each
+// row once.
+bool pairsEachInputRowOnce(const SelectionVector& probeSelection, uint64 pairs, uint64 inputRows) {
+    if (pairs != inputRows) {
+        return false;
+    }
+    for (uint64 r = 0; r < pairs; r++) {
+        if (probeSelection.getIndex(r) != r) {
+            return false;
+        }
+    }
+    return true;
+}
+
 Vector hashKeys(DataChunk& keyChunk) {
     Vector hashes(hashType(), std::max(keyChunk.count, STANDARD_VECTOR_SIZE));
     keyChunk.hash(hashes);
@@ -91,10 +106,13 @@ RowLayoutJoinHashTable* PhysicalRowLayoutHashJoin::fetchTable() const {
     return tables->getJoinRLHashTable(keys, payloads).get();
 }
 
+RowLayoutJoinState::RowLayoutJoinState() : hashes(hashType()) {}
+
 std::unique_ptr<PhysicalAtomState> PhysicalRowLayoutHashJoin::getState() const {
     auto state = std::make_unique<RowLayoutJoinState>();
     if (mode == PhysicalHashType::PROBE && !keys.empty()) {
         state->table = fetchTable();
+        state->payloadOrder = positionsIn(payloads, state->table->getPayloads());
     }
     return state;
 }
@@ -103,6 +121,7 @@ std::unique_ptr<GlobalPhysicalAtomState> PhysicalRowLayoutHashJoin::getGlobalSta
     auto state = std::make_unique<RowLayoutJoinGlobalState>();
     if (mode == PhysicalHashType::BUILD_SINK) {
         state->table = fetchTable();
+        state->table->expectRows(tables->getCount(), context->options().threads);
     }
     return state;
 }
@@ -125,7 +144,7 @@ void PhysicalRowLayoutHashJoin::finalize(ThreadContext& thread, GlobalPhysicalAt
         return;
     }
     thread.profiler.startPhysicalAtom(this);
-    static_cast<RowLayoutJoinGlobalState&>(global).table->finalize();
+    static_cast<RowLayoutJoinGlobalState&>(global).table->finalize(context->options().threads);
     thread.profiler.endPhysicalAtomFinalize();
 }
 
@@ -149,6 +168,7 @@ AtomResult PhysicalRowLayoutHashJoin::execute(ThreadContext& thread, DataChunk& 
     if (result == AtomResult::DONE) {
         local.chainPosition = 0;
         local.probeRow = 0;
+        local.hashed = false;
     }
     thread.profiler.endPhysicalAtom(output);
     return result;
@@ -156,9 +176,12 @@ AtomResult PhysicalRowLayoutHashJoin::execute(ThreadContext& thread, DataChunk& 
 
 void PhysicalRowLayoutHashJoin::executeProbe(DataChunk& input, DataChunk& output, RowLayoutJoinState& state) const {
     RowLayoutJoinHashTable& table = *state.table;
-    DataChunk keyChunk = buildKeyChunk(input, keys, probeKeys, table);
-    Vector hashes = hashKeys(keyChunk);
-    const std::vector<uint64> payloadOrder = positionsIn(payloads, table.getPayloads());
+    if (!state.hashed) {
+        state.keyChunk = buildKeyChunk(input, keys, probeKeys, table);
+        state.hashes = hashKeys(state.keyChunk);
+        state.hashed = true;
+    }
+    const std::vector<uint64>& payloadOrder = state.payloadOrder;
     while (true) {
         if (state.probeRow >= input.count) {
             output.reset();
@@ -168,13 +191,21 @@ void PhysicalRowLayoutHashJoin::executeProbe(DataChunk& input, DataChunk& output
         SelectionVector probeSelection(STANDARD_VECTOR_SIZE);
         SelectionVector buildSelection(STANDARD_VECTOR_SIZE);
         DataChunk payloadChunk;
-        table.probe(state.probeRow, state.chainPosition, keyChunk, hashes, probeSelection, buildSelection,
-                    payloadChunk);
+        table.probe(state.probeRow, state.chainPosition, state.keyChunk, state.hashes, probeSelection,
+                    buildSelection, payloadChunk);
         const uint64 pairs = payloadChunk.count;
         if (pairs == 0) {
             continue;
         }
-        output.slice(input, probeSelection, pairs, 0);
+        if (pairsEachInputRowOnce(probeSelection, pairs, input.count)) {
+            // Every input row met exactly one stored row, in order: its columns go on as they are.
+            for (uint64 c = 0; c < input.columnCount(); c++) {
+                output.columns[c].reference(input.columns[c]);
+            }
+            output.count = pairs;
+        } else {
+            output.slice(input, probeSelection, pairs, 0);
+        }
         for (uint64 p = 0; p < payloadOrder.size(); p++) {
             output.columns[projectedColumns[payloadOrder[p]]].reference(payloadChunk.columns[p]);
         }

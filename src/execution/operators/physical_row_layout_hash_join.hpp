@@ -3,6 +3,8 @@
 #include <string>
 #include <vector>
 
+#include "core/data_chunk.hpp"
+#include "core/vector.hpp"
 #include "execution/pipeline/physical_atom.hpp"
 #include "execution/operators/physical_hash_type.hpp"
 
@@ -20,10 +22,18 @@ inline constexpr const char* RL_HASH_JOIN_PAYLOAD_COUNT_ERROR =
 
 // A task's resume point in the probe of its current input chunk.
 struct RowLayoutJoinState : PhysicalAtomState {
+    RowLayoutJoinState();
     // The predicate's join table; null in the build sink and in the keyless existence test.
     RowLayoutJoinHashTable* table = nullptr;
+    // For each payload of the table, in its order, the operator's payload it is.
+    std::vector<uint64> payloadOrder;
     uint64 chainPosition = 0;
     uint64 probeRow = 0;
+    // The current input chunk's probe keys (in the table's key order and types) and their
+    // hashes, computed on its first call and kept until its last.
+    DataChunk keyChunk;
+    Vector hashes;
+    bool hashed = false;
 };
 
 // The build sink's shared table: every task of the build rule adds to this one table.

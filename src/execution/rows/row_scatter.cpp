@@ -32,8 +32,15 @@ bool sourceIsValid(const VectorData& data, uint64 element) {
 }
 
 void scatterValidity(const ScatterTarget& target, VectorData columnData[], const RowLayout& layout) {
-    for (uint64 i = 0; i < target.count; i++) {
-        std::memset(target.row(i), 0xFF, layout.validityWidth);
+    // Up to eight columns share one validity byte: a plain store, not a memset call per row.
+    if (layout.validityWidth == 1) {
+        for (uint64 i = 0; i < target.count; i++) {
+            *target.row(i) = 0xFF;
+        }
+    } else {
+        for (uint64 i = 0; i < target.count; i++) {
+            std::memset(target.row(i), 0xFF, layout.validityWidth);
+        }
     }
     for (uint64 column = 0; column < layout.columnCount(); column++) {
         const VectorData& data = columnData[column];
