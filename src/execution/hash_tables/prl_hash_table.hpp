@@ -166,10 +166,9 @@ protected:
     void refillPackedSlots(const uint64* oldSlots, uint64 oldCapacity);
     template <uint64 WORDS>
     void insertPackedSlots(const uint64* oldSlots, uint64 oldCapacity);
-    // Calls visit(keys, n, offset) for runs of the packed keys of rows position .. position +
-    // count - 1, each run within one block; offset counts rows from position.
-    template <class VisitRun>
-    void forEachPackedRun(uint64 position, uint64 count, VisitRun&& visit) const;
+    // Unpacks rows position .. position + count - 1 of a table in packed form into rows 0 ..
+    // count - 1 of the chunk's first `columns` columns.
+    void unpackPackedRows(uint64 position, uint64 count, DataChunk& chunk, uint64 columns) const;
     // Whether holding `rows` rows in the current slot array would pass the load limit.
     bool overLoaded(uint64 rows) const;
     bool overLoaded(uint64 rows, uint64 slotCount) const;
