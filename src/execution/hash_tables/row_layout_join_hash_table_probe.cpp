@@ -19,6 +19,39 @@ namespace {
 // Probe rows whose chains are looked up together.
 constexpr uint64 PROBE_WINDOW = 256;
 
+// Walks the chains of the probe rows from probeRow on, looking up a window of chain heads at a
+// time, and calls visit(row, probeRow) for each chain row while the output has room
+// (pairs < STANDARD_VECTOR_SIZE). A probe row for which skip(probeRow) holds meets no row.
+// chainOffset holds the address of the next chain row of probeRow, 0 before its chain was
+// looked up; both are left where the next call resumes.
+template <class Skip, class Visit>
+void walkChains(const JoinChainDirectory& directory, const VectorData& hashData, uint64 n, uint64& probeRow,
+                uint64& chainOffset, const uint64& pairs, Skip&& skip, Visit&& visit) {
+    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
+    data_ptr_t heads[PROBE_WINDOW];
+    while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
+        const uint64 windowStart = probeRow;
+        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
+        directory.heads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
+        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
+            data_ptr_t row =
+                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
+            if (row != nullptr && skip(probeRow)) {
+                row = nullptr;
+            }
+            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = directory.next(row)) {
+                visit(row, probeRow);
+            }
+            if (row == nullptr) {
+                chainOffset = 0;
+                probeRow++;
+            } else {
+                chainOffset = reinterpret_cast<uint64>(row);
+            }
+        }
+    }
+}
+
 } // namespace
 
 void RowLayoutJoinHashTable::probe(uint64& probeRow, uint64& chainOffset, DataChunk& probeKeys, Vector& hashes,
@@ -60,7 +93,6 @@ void RowLayoutJoinHashTable::probeFixedWidth(uint64& probeRow, uint64& chainOffs
                                              const VectorData& hashData, SelectionVector& probeSelection,
                                              DataChunk& result) {
     const uint64 n = probeKeys.count;
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
     std::unique_ptr<VectorData[]> keyData = probeKeys.orrify();
     // Whether probe row i has a NULL key: such a row pairs with nothing.
     auto hasNullKey = [&](uint64 i) {
@@ -96,32 +128,12 @@ void RowLayoutJoinHashTable::probeFixedWidth(uint64& probeRow, uint64& chainOffs
         pairs++;
     };
     // Every chain row is compared and its payloads copied in one visit, right after the
-    // window's heads brought it in. chainOffset holds the address of the next chain row of
-    // probeRow to compare, 0 before its chain was looked up.
-    data_ptr_t heads[PROBE_WINDOW];
-    while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
-        const uint64 windowStart = probeRow;
-        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
-        directory.heads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
-        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
-            data_ptr_t row =
-                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
-            if (row != nullptr && hasNullKey(probeRow)) {
-                row = nullptr;
-            }
-            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = directory.next(row)) {
-                if (keysEqual(row, probeRow)) {
-                    emit(row, probeRow);
-                }
-            }
-            if (row == nullptr) {
-                chainOffset = 0;
-                probeRow++;
-            } else {
-                chainOffset = reinterpret_cast<uint64>(row);
-            }
+    // window's heads brought it in.
+    walkChains(directory, hashData, n, probeRow, chainOffset, pairs, hasNullKey, [&](data_ptr_t row, uint64 probe) {
+        if (keysEqual(row, probe)) {
+            emit(row, probe);
         }
-    }
+    });
     result.count = pairs;
 }
 
@@ -129,34 +141,18 @@ void RowLayoutJoinHashTable::probeCandidates(uint64& probeRow, uint64& chainOffs
                                              const VectorData& hashData, SelectionVector& probeSelection,
                                              SelectionVector& pairSelection, DataChunk& result) {
     const uint64 n = probeKeys.count;
-    const auto* hashValues = reinterpret_cast<const uint64*>(hashData.data);
     Vector candidates(addressType());
     auto* candidateRows = reinterpret_cast<data_ptr_t*>(candidates.getData());
     uint64 pairs = 0;
-    // chainOffset holds the address of the next chain row of probeRow to pair, 0 before its
-    // chain was looked up.
-    data_ptr_t heads[PROBE_WINDOW];
-    while (probeRow < n && pairs < STANDARD_VECTOR_SIZE) {
-        const uint64 windowStart = probeRow;
-        const uint64 windowEnd = std::min(n, probeRow + PROBE_WINDOW);
-        directory.heads(hashValues, *hashData.sel, windowStart, windowEnd, heads);
-        while (probeRow < windowEnd && pairs < STANDARD_VECTOR_SIZE) {
-            data_ptr_t row =
-                chainOffset == 0 ? heads[probeRow - windowStart] : reinterpret_cast<data_ptr_t>(chainOffset);
-            for (; row != nullptr && pairs < STANDARD_VECTOR_SIZE; row = directory.next(row)) {
-                probeSelection.setIndex(pairs, probeRow);
-                pairSelection.setIndex(pairs, pairs);
-                candidateRows[pairs] = row;
-                pairs++;
-            }
-            if (row == nullptr) {
-                chainOffset = 0;
-                probeRow++;
-            } else {
-                chainOffset = reinterpret_cast<uint64>(row);
-            }
-        }
-    }
+    // Candidates are compared after the walk, all at once.
+    walkChains(
+        directory, hashData, n, probeRow, chainOffset, pairs, [](uint64) { return false; },
+        [&](data_ptr_t row, uint64 probe) {
+            probeSelection.setIndex(pairs, probe);
+            pairSelection.setIndex(pairs, pairs);
+            candidateRows[pairs] = row;
+            pairs++;
+        });
     if (pairs == 0) {
         return;
     }
@@ -217,6 +213,5 @@ void RowLayoutJoinHashTable::match(DataChunk& probeKeys, Vector& hashes, Selecti
         }
     }
 }
-
 
 } // namespace orvane
