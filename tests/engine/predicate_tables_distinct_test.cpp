@@ -120,12 +120,14 @@ TEST(PredicateTablesDistinctTest, RowsNewToTheTableReachTheNextDeltaExactlyOnce)
                 fresh.insert(row);
             }
         }
-        EXPECT_EQ(tables.getDeltaCount(), fresh.size());
         // With a rule reading the full table, it stays as the iteration began until the merge;
-        // otherwise new rows go straight in.
-        EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(),
-                  readInFull ? all.size() - fresh.size() : all.size());
+        // otherwise new rows go in as they come, or at the merge when they wait staged on the
+        // thread that brought them.
+        const uint64 before = tables.getPartitionedPRLHashTable()->getSize();
+        EXPECT_GE(before, all.size() - fresh.size());
+        EXPECT_LE(before, readInFull ? all.size() - fresh.size() : all.size());
         tables.mergeDelta();
+        EXPECT_EQ(tables.getDeltaCount(), fresh.size());
         EXPECT_EQ(tables.getPartitionedPRLHashTable()->getSize(), all.size());
         tables.resetDeltaCount();
         EXPECT_EQ(distinctRows(tables), fresh);

@@ -1,10 +1,12 @@
 #include <gtest/gtest.h>
 
+#include <atomic>
 #include <limits>
 #include <map>
 #include <random>
 #include <set>
 #include <string>
+#include <thread>
 #include <vector>
 
 #include "core/exception.hpp"
@@ -298,6 +300,76 @@ TEST_F(PackedSetTest, PartitionedInsertsMatchASetAcrossTheChangeOfForm) {
         }
     }
     EXPECT_EQ(scanned, expected);
+}
+
+} // namespace
+
+namespace {
+
+// Staged inserts from several threads: rows that pack wait on their thread until a batch is
+// full or the flush; a chunk with a NULL goes in at once. After the flush the set holds every
+// row once, and the counts of rows stored during the stages and the flush add up to its size.
+TEST_F(PackedSetTest, StagedRowsFromManyThreadsArriveOnceAtTheFlush) {
+    const std::vector<LogicalType> types = typesOf({LogicalTypeId::INTEGER, LogicalTypeId::BIGINT});
+    PartitionedPRLHashTable table(buffers.bufferManager, types, 4);
+    constexpr uint64 THREADS = 6;
+    constexpr uint64 CHUNKS = 12;
+    std::atomic<uint64> storedWhileStaging = 0;
+    std::vector<std::set<std::string>> seen(THREADS);
+    std::vector<std::thread> threads;
+    for (uint64 t = 0; t < THREADS; t++) {
+        threads.emplace_back([&, t] {
+            std::mt19937_64 random(20261218 + t);
+            for (uint64 c = 0; c < CHUNKS; c++) {
+                std::vector<std::vector<Value>> rows;
+                for (uint64 i = 0; i < STANDARD_VECTOR_SIZE; i++) {
+                    rows.push_back({Value(int32(random() % 300)), Value(int64(random() % 40))});
+                }
+                if (c == CHUNKS / 2) {
+                    rows.back()[0] = Value::null();
+                }
+                DataChunk chunk = chunkOf(types, rows);
+                for (uint64 i = 0; i < chunk.count; i++) {
+                    seen[t].insert(rowText(chunk, i));
+                }
+                Vector hashes(hashType());
+                PRLHashTable::hashChunk(chunk, hashes);
+                storedWhileStaging += table.stageChunk(hashes, chunk);
+            }
+        });
+    }
+    for (std::thread& thread : threads) {
+        thread.join();
+    }
+    std::set<std::string> expected;
+    for (const auto& rows : seen) {
+        expected.insert(rows.begin(), rows.end());
+    }
+    EXPECT_LE(table.getSize(), expected.size());
+    const uint64 flushed = table.flushStaged();
+    EXPECT_EQ(storedWhileStaging + flushed, expected.size());
+    EXPECT_EQ(table.getSize(), expected.size());
+    std::set<std::string> scanned;
+    DataChunk chunk;
+    chunk.initialize(types);
+    for (uint64 position = 0; position < table.getSize(); position += chunk.count) {
+        chunk.reset();
+        table.scan(position, chunk, STANDARD_VECTOR_SIZE);
+        for (uint64 i = 0; i < chunk.count; i++) {
+            EXPECT_TRUE(scanned.insert(rowText(chunk, i)).second) << rowText(chunk, i);
+        }
+    }
+    EXPECT_EQ(scanned, expected);
+    EXPECT_EQ(table.flushStaged(), 0u);
+
+    // Staged rows that are dropped never arrive.
+    DataChunk late = chunkOf(types, {{Value(int32(-7)), Value(int64(-7))}});
+    Vector hashes(hashType());
+    PRLHashTable::hashChunk(late, hashes);
+    EXPECT_EQ(table.stageChunk(hashes, late), 0u);
+    table.discardStaged();
+    EXPECT_EQ(table.flushStaged(), 0u);
+    EXPECT_EQ(table.getSize(), expected.size());
 }
 
 } // namespace

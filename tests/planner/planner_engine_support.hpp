@@ -118,8 +118,9 @@ public:
             scheduler.scheduleRules(plan(batch, true));
             derived = false;
             for (PredicateTables* head : heads) {
-                derived = derived || head->getDeltaCount() > 0;
                 head->mergeDelta();
+                derived = derived || head->getDeltaCount() > 0;
+                head->resetDeltaCount();
             }
         }
         for (PredicateTables* head : heads) {

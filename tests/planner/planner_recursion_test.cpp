@@ -117,8 +117,8 @@ TEST(PlannerRecursionTest, NonLinearRuleGetsOneVariantPerRecursiveAtom) {
     EXPECT_NE(physical[3]->toString().find("tc DELTA"), std::string::npos) << physical[3]->toString();
     EXPECT_EQ(physical[0]->toString().find("DELTA"), std::string::npos) << physical[0]->toString();
     engine.scheduler.scheduleRules(physical);
-    EXPECT_EQ(tc.getDeltaCount(), 1u);
     tc.mergeDelta();
+    EXPECT_EQ(tc.getDeltaCount(), 1u);
     EXPECT_EQ(engine.rows("tc", 2), (Rows{"1,2", "1,3", "2,3"}));
     tc.releaseDeltas();
     tc.setRecursive(false);

@@ -96,14 +96,17 @@ public:
     void initializeDelta();
     // Tells the sinks of the current iteration that one of its rules reads the full table:
     // new rows then wait in the next delta until mergeDelta, so that reader sees the table as
-    // the iteration began. Without such a reader new rows go straight into the full table.
+    // the iteration began. Without such a reader new rows go into the full table as they come,
+    // or wait staged on their sink's thread until mergeDelta.
     // Called while planning, before the iteration's rules run; holds until mergeDelta.
     void markReadInFull();
     // The rows the full table gained during the iteration become the delta (rows that waited
-    // in the next delta join the full table first).
+    // in the next delta or staged join the full table first).
     void mergeDelta();
-    // Ends the stratum's deltas: the count goes to 0 and the next delta is released.
+    // Ends the stratum's deltas: the count goes to 0, the next delta is released, and rows
+    // still staged, of an iteration that did not finish, are dropped.
     void releaseDeltas();
+    // The rows the iteration added: complete once mergeDelta has run.
     uint64 getDeltaCount() const { return deltaCount_.load(); }
     void resetDeltaCount() { deltaCount_.store(0); }
 
@@ -186,6 +189,9 @@ private:
     void loadRanges(ChunkCollection& loaded);
     void bumpRowVersion() { rowVersion_.fetch_add(1); }
     void storeInDistinctHT(DataChunk& chunk);
+    // Runs store, turning a failed allocation into an out-of-memory error naming this predicate.
+    template <class Store>
+    void namingMemoryErrors(Store&& store);
     // Outside recursion, drops the cached structures built before the current row version.
     // With cacheMutex_ held.
     void dropStaleStructures();

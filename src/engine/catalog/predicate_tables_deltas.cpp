@@ -48,9 +48,10 @@ bool isAllocationFailure(const GenericException& error) {
 
 } // namespace
 
-void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
+template <class Store>
+void PredicateTables::namingMemoryErrors(Store&& store) {
     try {
-        storeInDistinctHT(chunk);
+        store();
     } catch (const OutOfMemoryException& error) {
         ErrorHandler::outOfMemory(
             engine_messages::outOfMemoryStoring(predicate_->getName(), predicate_->getArity(), error.what()));
@@ -64,6 +65,10 @@ void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
         ErrorHandler::outOfMemory(
             engine_messages::outOfMemoryStoring(predicate_->getName(), predicate_->getArity(), error.what()));
     }
+}
+
+void PredicateTables::appendInDistinctHT(DataChunk& chunk) {
+    namingMemoryErrors([&] { storeInDistinctHT(chunk); });
 }
 
 void PredicateTables::storeInDistinctHT(DataChunk& chunk) {
@@ -88,8 +93,9 @@ void PredicateTables::storeInDistinctHT(DataChunk& chunk) {
     PRLHashTable::hashChunk(chunk, hashes);
     uint64 added = 0;
     if (!readInFull_) {
-        // New rows go straight into the full table, where the merge finds them by position.
-        distinct->addChunkInternal(hashes, chunk, added, nullptr);
+        // New rows go into the full table, where the merge finds them by position: staged on
+        // this thread, a batch at a time, and all of them before the merge.
+        added = distinct->stageChunk(hashes, chunk);
         if (added > 0) {
             deltaCount_.fetch_add(added);
             bumpRowVersion();
@@ -233,6 +239,12 @@ void PredicateTables::mergeDelta() {
         return;
     }
     PartitionedPRLHashTable& distinct = *distinctTable_;
+    uint64 staged = 0;
+    namingMemoryErrors([&] { staged = distinct.flushStaged(); });
+    if (staged > 0) {
+        deltaCount_.fetch_add(staged);
+        bumpRowVersion();
+    }
     iteration_++;
     if (readInFull_ && nextDeltaTable_ != nullptr && nextDeltaTable_->getSize() > 0) {
         distinct.combine(*nextDeltaTable_);
@@ -250,6 +262,10 @@ void PredicateTables::mergeDelta() {
 }
 
 void PredicateTables::releaseDeltas() {
+    // Rows still staged belong to an iteration that did not finish: they go with it.
+    if (distinctTable_ != nullptr) {
+        distinctTable_->discardStaged();
+    }
     deltaCount_.store(0);
     readInFull_ = false;
     nextDeltaTable_.reset();

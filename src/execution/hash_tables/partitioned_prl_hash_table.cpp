@@ -17,6 +17,15 @@
 
 namespace orvane {
 
+namespace {
+
+uint64 nextStagingId() {
+    static std::atomic<uint64> last = 0;
+    return ++last;
+}
+
+} // namespace
+
 PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, const std::vector<LogicalType>& types,
                                                  uint64 partitionCount)
     : PartitionedPRLHashTable(bufferManager, partitionCount) {
@@ -25,7 +34,7 @@ PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, c
 
 PartitionedPRLHashTable::PartitionedPRLHashTable(BufferManager& bufferManager, uint64 partitionCount)
     : bufferManager(bufferManager), partitionCount(validatedPartitionCount(partitionCount)),
-      partitionShift(uint64(std::countl_zero(partitionCount)) + 1),
+      partitionShift(uint64(std::countl_zero(partitionCount)) + 1), stagingId(nextStagingId()),
       partitionMutexes(new PartitionMutex[partitionCount]) {}
 
 PartitionedPRLHashTable::~PartitionedPRLHashTable() = default;
@@ -287,6 +296,136 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
     }
 }
 
+PartitionedPRLHashTable::ThreadStaging& PartitionedPRLHashTable::stagingOfThisThread() {
+    // The stagings this thread used last, by table; a table not among them gets a new one.
+    struct Entry {
+        uint64 id;
+        ThreadStaging* staging;
+    };
+    constexpr uint64 REMEMBERED = 8;
+    thread_local Entry recent[REMEMBERED] = {};
+    thread_local uint64 nextSlot = 0;
+    for (const Entry& entry : recent) {
+        if (entry.id == stagingId) {
+            return *entry.staging;
+        }
+    }
+    auto staging = std::make_unique<ThreadStaging>();
+    staging->keys.resize(partitionCount);
+    ThreadStaging* made = staging.get();
+    {
+        std::lock_guard<std::mutex> guard(stagingMutex);
+        stagings.push_back(std::move(staging));
+    }
+    recent[nextSlot++ % REMEMBERED] = Entry{stagingId, made};
+    return *made;
+}
+
+uint64 PartitionedPRLHashTable::insertStagedKeys(uint64 p, std::vector<uint64>& keys) {
+    if (keys.empty()) {
+        return 0;
+    }
+    PRLHashTable& table = partitionTable(p);
+    uint64 added = 0;
+    if (table.packedKeys() == packing) {
+        SelectionVector newRows(keys.size());
+        table.addPackedKeys(keys.data(), keys.size(), added, newRows);
+    } else {
+        // The partition changed form since: its rows go in as rows.
+        DataChunk chunk;
+        chunk.initialize(types);
+        ScratchVector hashes(hashType(), STANDARD_VECTOR_SIZE);
+        ScratchVector addresses(addressType(), STANDARD_VECTOR_SIZE);
+        SelectionVector newRows(STANDARD_VECTOR_SIZE);
+        for (uint64 start = 0; start < keys.size(); start += STANDARD_VECTOR_SIZE) {
+            const uint64 batch = std::min(STANDARD_VECTOR_SIZE, keys.size() - start);
+            packing->unpack(keys.data() + start, batch, chunk, types.size(), 0);
+            chunk.count = batch;
+            PRLHashTable::hashChunk(chunk, hashes.get());
+            uint64 batchNew = 0;
+            table.findOrCreateGroups(hashes.get(), chunk, addresses.get(), batchNew, newRows);
+            added += batchNew;
+        }
+    }
+    keys.clear();
+    size += added;
+    return added;
+}
+
+uint64 PartitionedPRLHashTable::stageChunk(Vector& hashes, DataChunk& chunk) {
+    const uint64 n = chunk.count;
+    if (n == 0) {
+        return 0;
+    }
+    RoutingScratch& scratch = RoutingScratch::forCall(n, partitionCount);
+    bool packs = false;
+    if (packing && packing->accepts(chunk)) {
+        std::unique_ptr<VectorData[]> columns = chunk.orrify();
+        packs = packing->pack(columns.get(), n, scratch.keys.data(), scratch.misfit.data()) == 0;
+    }
+    if (!packs) {
+        uint64 added = 0;
+        addChunkInternal(hashes, chunk, added, nullptr);
+        return added;
+    }
+    ThreadStaging& staging = stagingOfThisThread();
+    const PartitionRouting routing = route(hashes, n);
+    const uint64* keys = scratch.keys.data();
+    uint64 added = 0;
+    for (uint64 p = 0; p < partitionCount; p++) {
+        std::vector<uint64>& buffer = staging.keys[p];
+        for (uint64 k = routing.starts[p]; k < routing.starts[p + 1]; k++) {
+            buffer.push_back(keys[routing.rows.getIndex(k)]);
+        }
+        if (buffer.size() < STAGE_FLUSH_KEYS) {
+            continue;
+        }
+        std::unique_lock<std::mutex> lock(partitionMutexes[p], std::try_to_lock);
+        if (!lock.owns_lock() && buffer.size() >= STAGE_LIMIT_KEYS) {
+            lock.lock();
+        }
+        if (lock.owns_lock()) {
+            added += insertStagedKeys(p, buffer);
+        }
+    }
+    return added;
+}
+
+uint64 PartitionedPRLHashTable::flushStaged() {
+    std::lock_guard<std::mutex> guard(stagingMutex);
+    uint64 staged = 0;
+    for (const auto& staging : stagings) {
+        for (const std::vector<uint64>& keys : staging->keys) {
+            staged += keys.size();
+        }
+    }
+    if (staged == 0) {
+        return 0;
+    }
+    std::atomic<uint64> added = 0;
+    // Each partition is flushed by one thread, so no two threads wait on one mutex.
+    const uint64 threads =
+        staged < PARALLEL_COMBINE_ROWS ? 1 : std::min<uint64>(partitionCount, std::thread::hardware_concurrency());
+    runOnThreads(threads, [&](uint64 t) {
+        for (uint64 p = t; p < partitionCount; p += threads) {
+            std::lock_guard<std::mutex> partitionGuard(partitionMutexes[p]);
+            for (const auto& staging : stagings) {
+                added += insertStagedKeys(p, staging->keys[p]);
+            }
+        }
+    });
+    return added;
+}
+
+void PartitionedPRLHashTable::discardStaged() {
+    std::lock_guard<std::mutex> guard(stagingMutex);
+    for (const auto& staging : stagings) {
+        for (std::vector<uint64>& keys : staging->keys) {
+            keys.clear();
+        }
+    }
+}
+
 void PartitionedPRLHashTable::selectAbsent(Vector& hashes, DataChunk& chunk, uint64& absentCount,
                                            SelectionVector& absentRows) {
     absentCount = 0;
@@ -435,6 +574,8 @@ std::vector<LogicalType> PartitionedPRLHashTable::commonTypes(const std::vector<
 
 void PartitionedPRLHashTable::cast(BufferManager& bufferManager, std::unique_ptr<PartitionedPRLHashTable>& table,
                                    const std::vector<LogicalType>& newTypes) {
+    // Staged keys are packed for the old types.
+    table->flushStaged();
     const std::vector<LogicalType> common = table->commonTypes(newTypes);
     for (uint64 p = 0; p < table->partitionCount; p++) {
         std::lock_guard<std::mutex> guard(table->partitionMutexes[p]);
@@ -452,6 +593,9 @@ void PartitionedPRLHashTable::cast(BufferManager& bufferManager, std::unique_ptr
 void PartitionedPRLHashTable::castAndCombine(BufferManager& bufferManager,
                                              std::unique_ptr<PartitionedPRLHashTable>& target,
                                              PartitionedPRLHashTable& other) {
+    // Staged keys are packed for the old types.
+    target->flushStaged();
+    other.flushStaged();
     const std::vector<LogicalType> common = target->commonTypes(other.types);
     const uint64 shared = std::min(target->partitionCount, other.partitionCount);
     for (uint64 p = 0; p < target->partitionCount; p++) {

@@ -44,6 +44,16 @@ public:
     // position newCount on (grouped by partition, ascending) and raises newCount by their number.
     void addChunk(DataChunk& chunk, uint64& newCount, SelectionVector& newRows);
     void addChunkInternal(Vector& hashes, DataChunk& chunk, uint64& newCount, SelectionVector* newRows);
+    // Adds the chunk's rows, partly later: rows that pack are buffered on the calling thread per
+    // partition and inserted a batch at a time, into a partition when no other thread holds it;
+    // the rest go in at once. Returns how many rows became stored during the call. Staged rows
+    // are neither seen nor counted until flushStaged.
+    uint64 stageChunk(Vector& hashes, DataChunk& chunk);
+    // Inserts every staged row, partitions in parallel; returns how many became stored. Only
+    // while no thread stages.
+    uint64 flushStaged();
+    // Drops every staged row. Only while no thread stages.
+    void discardStaged();
     // Lists the chunk positions of the rows not stored here, ascending, from index 0 of
     // absentRows. Only reads: may overlap other lookups and scans, never an insert.
     void selectAbsent(Vector& hashes, DataChunk& chunk, uint64& absentCount, SelectionVector& absentRows);
@@ -76,6 +86,19 @@ public:
 private:
     // Below this many rows a combine runs on the calling thread: starting threads costs more.
     static constexpr uint64 PARALLEL_COMBINE_ROWS = 65536;
+    // A thread's staged keys of one partition go in once they are this many, if the partition
+    // is free, and at the latest when they are STAGE_LIMIT_KEYS.
+    static constexpr uint64 STAGE_FLUSH_KEYS = 1024;
+    static constexpr uint64 STAGE_LIMIT_KEYS = 8192;
+
+    // One thread's staged packed keys, per partition.
+    struct ThreadStaging {
+        std::vector<std::vector<uint64>> keys;
+    };
+    ThreadStaging& stagingOfThisThread();
+    // Inserts the keys (packed by this table's packing) into partition p, whose mutex the caller
+    // holds, and empties them; returns how many rows became stored.
+    uint64 insertStagedKeys(uint64 p, std::vector<uint64>& keys);
 
     void combinePartition(PartitionedPRLHashTable& other, uint64 p);
     // The rows of a chunk grouped by partition, each group in row order: group p occupies
@@ -116,6 +139,10 @@ private:
     // for one partition, whose shift is 64).
     uint64 partitionShift;
     std::vector<std::unique_ptr<PRLHashTable>> partitions;
+    // Tells this table's stagings apart in the threads' lookups, across tables at one address.
+    const uint64 stagingId;
+    std::mutex stagingMutex;
+    std::vector<std::unique_ptr<ThreadStaging>> stagings;
     // One cache line per mutex: threads locking neighbouring partitions do not share a line.
     struct alignas(64) PartitionMutex : std::mutex {};
     std::unique_ptr<PartitionMutex[]> partitionMutexes;
