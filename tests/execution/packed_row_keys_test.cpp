@@ -50,7 +50,9 @@ std::string rowText(DataChunk& chunk, uint64 row) {
     return text;
 }
 
-std::vector<std::string> scanRows(PRLHashTable& table) {
+// Every row of a set or a partitioned set, in scan order.
+template <class Table>
+std::vector<std::string> scanRows(Table& table) {
     std::vector<std::string> rows;
     DataChunk chunk;
     chunk.initialize(table.getTypes());
@@ -289,17 +291,7 @@ TEST_F(PackedSetTest, PartitionedInsertsMatchASetAcrossTheChangeOfForm) {
     for (const auto& partition : order) {
         expected.insert(expected.end(), partition.begin(), partition.end());
     }
-    std::vector<std::string> scanned;
-    DataChunk chunk;
-    chunk.initialize(types);
-    for (uint64 position = 0; position < table.getSize(); position += chunk.count) {
-        chunk.reset();
-        table.scan(position, chunk, STANDARD_VECTOR_SIZE);
-        for (uint64 i = 0; i < chunk.count; i++) {
-            scanned.push_back(rowText(chunk, i));
-        }
-    }
-    EXPECT_EQ(scanned, expected);
+    EXPECT_EQ(scanRows(table), expected);
 }
 
 } // namespace
@@ -349,17 +341,9 @@ TEST_F(PackedSetTest, StagedRowsFromManyThreadsArriveOnceAtTheFlush) {
     const uint64 flushed = table.flushStaged();
     EXPECT_EQ(storedWhileStaging + flushed, expected.size());
     EXPECT_EQ(table.getSize(), expected.size());
-    std::set<std::string> scanned;
-    DataChunk chunk;
-    chunk.initialize(types);
-    for (uint64 position = 0; position < table.getSize(); position += chunk.count) {
-        chunk.reset();
-        table.scan(position, chunk, STANDARD_VECTOR_SIZE);
-        for (uint64 i = 0; i < chunk.count; i++) {
-            EXPECT_TRUE(scanned.insert(rowText(chunk, i)).second) << rowText(chunk, i);
-        }
-    }
-    EXPECT_EQ(scanned, expected);
+    const std::vector<std::string> scanned = scanRows(table);
+    EXPECT_EQ(scanned.size(), expected.size());
+    EXPECT_EQ(std::set<std::string>(scanned.begin(), scanned.end()), expected);
     EXPECT_EQ(table.flushStaged(), 0u);
 
     // Staged rows that are dropped never arrive.
