@@ -11,6 +11,7 @@
 #include "engine/storage/storage_messages.hpp"
 #include "execution/hash_tables/partitioned_prl_hash_table.hpp"
 #include "execution/hash_tables/row_table_types.hpp"
+#include "execution/hash_tables/scratch_vector.hpp"
 
 namespace orvane {
 
@@ -89,7 +90,8 @@ void PredicateTables::storeInDistinctHT(DataChunk& chunk) {
         }
         return;
     }
-    Vector hashes(hashType(), std::max(chunk.count, STANDARD_VECTOR_SIZE));
+    ScratchVector hashScratch(hashType(), chunk.count);
+    Vector& hashes = hashScratch.get();
     PRLHashTable::hashChunk(chunk, hashes);
     uint64 added = 0;
     if (!readInFull_) {

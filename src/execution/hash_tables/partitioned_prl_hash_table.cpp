@@ -134,6 +134,16 @@ struct RoutingScratch {
     }
 };
 
+// The chunk's rows packed into the scratch's keys, or nullptr unless every row packs.
+const uint64* packedKeysOf(const std::optional<PackedRowKeys>& packing, DataChunk& chunk, RoutingScratch& scratch) {
+    if (!packing || !packing->accepts(chunk)) {
+        return nullptr;
+    }
+    std::unique_ptr<VectorData[]> columns = chunk.orrify();
+    const uint64 misfits = packing->pack(columns.get(), chunk.count, scratch.keys.data(), scratch.misfit.data());
+    return misfits == 0 ? scratch.keys.data() : nullptr;
+}
+
 } // namespace
 
 PartitionedPRLHashTable::PartitionRouting PartitionedPRLHashTable::route(Vector& hashes, uint64 n) const {
@@ -200,7 +210,7 @@ uint64 PartitionedPRLHashTable::insertGroup(uint64 p, const PartitionRouting& ro
         for (uint64 k = 0; k < count; k++) {
             groupKeys[k] = keys[routing.rows.getIndex(begin + k)];
         }
-        table.addPackedKeys(groupKeys, count, groupNewCount, groupNew);
+        table.addPackedKeys(groupKeys, count, groupNewCount, &groupNew);
     } else {
         visitPartitionGroup(p, routing, hashes, chunk, [&](uint64, DataChunk& input, Vector& hashView,
                                                            SelectionVector&) {
@@ -222,13 +232,7 @@ void PartitionedPRLHashTable::addChunkInternal(Vector& hashes, DataChunk& chunk,
     }
     PartitionRouting routing = route(hashes, n);
     RoutingScratch& scratch = RoutingScratch::forCall(n, partitionCount);
-    const uint64* keys = nullptr;
-    if (packing && packing->accepts(chunk)) {
-        std::unique_ptr<VectorData[]> columns = chunk.orrify();
-        if (packing->pack(columns.get(), n, scratch.keys.data(), scratch.misfit.data()) == 0) {
-            keys = scratch.keys.data();
-        }
-    }
+    const uint64* keys = packedKeysOf(packing, chunk, scratch);
     // The new rows of partition p, as chunk positions, from entry starts[p] on.
     SelectionVector fresh(scratch.fresh.data());
     uint64* freshCount = scratch.freshCount.data();
@@ -328,8 +332,7 @@ uint64 PartitionedPRLHashTable::insertStagedKeys(uint64 p, std::vector<uint64>& 
     PRLHashTable& table = partitionTable(p);
     uint64 added = 0;
     if (table.packedKeys() == packing) {
-        SelectionVector newRows(keys.size());
-        table.addPackedKeys(keys.data(), keys.size(), added, newRows);
+        table.addPackedKeys(keys.data(), keys.size(), added, nullptr);
     } else {
         // The partition changed form since: its rows go in as rows.
         DataChunk chunk;
@@ -358,19 +361,14 @@ uint64 PartitionedPRLHashTable::stageChunk(Vector& hashes, DataChunk& chunk) {
         return 0;
     }
     RoutingScratch& scratch = RoutingScratch::forCall(n, partitionCount);
-    bool packs = false;
-    if (packing && packing->accepts(chunk)) {
-        std::unique_ptr<VectorData[]> columns = chunk.orrify();
-        packs = packing->pack(columns.get(), n, scratch.keys.data(), scratch.misfit.data()) == 0;
-    }
-    if (!packs) {
+    const uint64* keys = packedKeysOf(packing, chunk, scratch);
+    if (keys == nullptr) {
         uint64 added = 0;
         addChunkInternal(hashes, chunk, added, nullptr);
         return added;
     }
     ThreadStaging& staging = stagingOfThisThread();
     const PartitionRouting routing = route(hashes, n);
-    const uint64* keys = scratch.keys.data();
     uint64 added = 0;
     for (uint64 p = 0; p < partitionCount; p++) {
         std::vector<uint64>& buffer = staging.keys[p];

@@ -65,8 +65,9 @@ public:
     // The packing of the rows while the table is in packed form.
     const std::optional<PackedRowKeys>& packedKeys() const { return packing; }
     // Inserts the rows of count packed keys (of this table's packing, which it must still hold);
-    // newRows receives the positions in keys of the rows that were not yet stored, ascending.
-    void addPackedKeys(const uint64* keys, uint64 count, uint64& newCount, SelectionVector& newRows);
+    // newRows, if given, receives the positions in keys of the rows that were not yet stored,
+    // ascending.
+    void addPackedKeys(const uint64* keys, uint64 count, uint64& newCount, SelectionVector* newRows);
 
     // Inserts the rows not yet present, hashing them over all columns.
     virtual void addChunk(DataChunk& chunk);

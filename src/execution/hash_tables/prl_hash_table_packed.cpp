@@ -126,7 +126,7 @@ void PRLHashTable::findOrCreatePackedKeysOf(const uint64* keys, const uint8* mis
     }
 }
 
-void PRLHashTable::addPackedKeys(const uint64* keys, uint64 count, uint64& newCount, SelectionVector& newRows) {
+void PRLHashTable::addPackedKeys(const uint64* keys, uint64 count, uint64& newCount, SelectionVector* newRows) {
     newCount = 0;
     if (count == 0) {
         return;
@@ -134,7 +134,7 @@ void PRLHashTable::addPackedKeys(const uint64* keys, uint64 count, uint64& newCo
     growFor(entryCount + count);
     reserveRows(count);
     uint64 foundCount = 0;
-    findOrCreatePackedKeys(keys, nullptr, count, foundCount, newCount, true, nullptr, &newRows);
+    findOrCreatePackedKeys(keys, nullptr, count, foundCount, newCount, true, nullptr, newRows);
 }
 
 void PRLHashTable::unpackPackedRows(uint64 position, uint64 count, DataChunk& chunk, uint64 columns) const {
